@@ -1,0 +1,1 @@
+// Reading 24-bit bottom-up bitmaps from memory.

@@ -1,0 +1,6 @@
+// The texture table.
+#include "scene/textures.h"
+
+GLuint sceneTextures[kSceneTextureCount];
+
+void LoadSceneTextures() {}

@@ -1,0 +1,15 @@
+// The process entry, its message loop and the window procedure.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/win_defs.h"
+
+extern uint8_t keyState[256];  // 1 while the key with that virtual-key code is down
+extern bool windowActive;      // false while the window is minimised
+
+int WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* commandLine, int showCommand);
+LRESULT SceneWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Puts keyState and windowActive back to program start (for tests).
+void ResetMainLoop();

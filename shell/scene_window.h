@@ -1,0 +1,18 @@
+// The show's window and its OpenGL rendering context: creation in a
+// display mode, teardown, and the projection for a client size.
+#pragma once
+
+#include "platform/win_defs.h"
+
+extern bool fullscreenMode;
+extern HINSTANCE sceneInstance;
+extern HWND sceneWindow;
+extern HDC sceneDC;
+extern HGLRC sceneRC;
+
+bool CreateSceneWindow(const char* title, int width, int height, int bits, bool fullscreen);
+void DestroySceneWindow();
+void ResizeScene(int width, int height);
+
+// Puts fullscreenMode and the handles back to program start (for tests).
+void ResetSceneWindow();
