@@ -1,1 +1,116 @@
-// placeholder
+// The director: prepares each new rendering context for the show and draws
+// the frame of the moment from a fixed five-phase timeline.
+#include "scene/director.h"
+
+#include <GL/gl.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/clock.h"
+#include "platform/process.h"
+#include "scene/cube_lattice.h"
+#include "scene/overlays.h"
+#include "scene/sprite_field.h"
+#include "scene/textures.h"
+#include "scene/tunnel.h"
+
+uint32_t demoStartMs = 0;
+uint32_t lastFrameMs = 0;
+uint32_t elapsedMs = 0;
+float frameSeconds = 0.0f;
+FSOUND_STREAM* musicStream = nullptr;
+
+namespace {
+
+// Each phase covers elapsedMs from its start up to the next phase's start
+// (the last one up to the end of the show) and draws two routines in order.
+struct ScenePhase {
+    uint32_t startMs;
+    void (*firstRoutine)();
+    void (*secondRoutine)();
+};
+
+const ScenePhase scenePhases[] = {
+    {0, DrawSpriteField, DrawCollageOverlayA},
+    {8000, DrawCubeLattice, DrawCollageOverlayA},
+    {16000, DrawTitleOverlay, DrawCollageOverlayB},
+    {24000, DrawCubeLattice, DrawCollageOverlayB},
+    {32000, DrawSpriteField, DrawCollageOverlayB},
+};
+
+const ScenePhase& PhaseAt(uint32_t showMs) {
+    const ScenePhase* phase = &scenePhases[0];
+    for (const ScenePhase& candidate : scenePhases) {
+        if (showMs >= candidate.startMs) phase = &candidate;
+    }
+    return *phase;
+}
+
+const char* const kMusicFile = "but_tonight.mp3";
+const int kMixRateHz = 44100;
+const int kSoftwareChannels = 32;
+
+}  // namespace
+
+bool InitScene() {
+    LoadSceneTextures();
+    demoStartMs = timeGetTime();
+    lastFrameMs = timeGetTime();
+    SeedSpriteField();
+
+    // A restart after a display toggle must not leave the earlier music
+    // playing under the new one, nor its stream open.
+    if (musicStream) {
+        FSOUND_Stream_Close(musicStream);
+        musicStream = nullptr;
+    }
+    FSOUND_Init(kMixRateHz, kSoftwareChannels, 0);
+    musicStream = FSOUND_Stream_Open(kMusicFile, FSOUND_2D, 0, 0);
+    FSOUND_Stream_Play(FSOUND_FREE, musicStream);
+
+    glShadeModel(GL_SMOOTH);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.5f);
+    glClearDepth(1.0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_TEXTURE_2D);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+
+    // Seeded after the sprites are placed: the first field of a run comes
+    // from the unseeded generator and so is the same on every run.
+    std::srand((unsigned)std::time(nullptr));
+    CreateTunnelQuadrics();
+    PlaceOverlayAnchors();
+    return true;
+}
+
+bool RenderFrame() {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+
+    // Unsigned arithmetic keeps the difference right across a clock wrap.
+    elapsedMs = timeGetTime() - demoStartMs;
+    if (elapsedMs >= kShowLengthMs) ExitProcess(0);
+
+    const ScenePhase& phase = PhaseAt(elapsedMs);
+    phase.firstRoutine();
+    phase.secondRoutine();
+    DrawTunnelBackdrop();
+    DrawLetterboxBars();
+
+    uint32_t now = timeGetTime();
+    frameSeconds = (float)(now - lastFrameMs) * 0.001f;
+    lastFrameMs = now;
+
+    glFlush();
+    return true;
+}
+
+void ResetDirector() {
+    demoStartMs = 0;
+    lastFrameMs = 0;
+    elapsedMs = 0;
+    frameSeconds = 0.0f;
+    musicStream = nullptr;
+}

@@ -1,1 +1,94 @@
-// placeholder
+// The show's only thread of control: opens the window, drains the message
+// queue without ever waiting, draws a frame whenever the queue is empty,
+// and watches Esc (quit) and F1 (toggle fullscreen, restart the show).
+#include "shell/main_loop.h"
+
+#include <cstring>
+
+#include "platform/sound.h"
+#include "platform/window_system.h"
+#include "scene/director.h"
+#include "shell/scene_window.h"
+
+uint8_t keyState[256];
+bool windowActive = true;
+
+namespace {
+
+// A window that could not be made is a failure, and the exit status says so.
+const int kCreationFailedStatus = 1;
+const int kColourBits = 32;
+
+}  // namespace
+
+int WinMain(HINSTANCE, HINSTANCE, char*, int) {
+    MessageRecord message = {};
+    bool quit = false;
+
+    if (!CreateSceneWindow("ogl", 640, 480, kColourBits, fullscreenMode)) return kCreationFailedStatus;
+
+    for (;;) {
+        if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) break;
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+            continue;  // every queued message goes before the next frame
+        }
+
+        if (windowActive) {
+            if (keyState[VK_ESCAPE]) {
+                quit = true;
+            } else {
+                RenderFrame();
+                SwapBuffers(sceneDC);
+            }
+        }
+        // F1 is honoured while minimised too, and in the pass that saw Esc.
+        if (keyState[VK_F1]) {
+            keyState[VK_F1] = 0;
+            DestroySceneWindow();
+            fullscreenMode = !fullscreenMode;
+            if (!CreateSceneWindow("Ambrelune", 800, 600, kColourBits, fullscreenMode)) {
+                return kCreationFailedStatus;
+            }
+        }
+        if (quit) break;
+    }
+
+    DestroySceneWindow();
+    FSOUND_Stream_Close(musicStream);
+    FSOUND_Close();
+    // Esc ends the loop on an ordinary message, whose parameter is no status.
+    return quit ? 0 : (int)message.wParam;
+}
+
+LRESULT SceneWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_ACTIVATE:
+            // The high half is the minimised flag; losing the focus alone
+            // keeps the show drawing.
+            windowActive = HIWORD(wParam) == 0;
+            return 0;
+        case WM_SYSCOMMAND:
+            if (wParam == SC_SCREENSAVE || wParam == SC_MONITORPOWER) return 0;
+            break;
+        case WM_CLOSE:
+            PostQuitMessage(0);
+            return 0;
+        case WM_KEYDOWN:
+            if (wParam < sizeof keyState) keyState[wParam] = 1;
+            return 0;
+        case WM_KEYUP:
+            if (wParam < sizeof keyState) keyState[wParam] = 0;
+            return 0;
+        case WM_SIZE:
+            ResizeScene(LOWORD((uint32_t)lParam), HIWORD((uint32_t)lParam));
+            return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void ResetMainLoop() {
+    std::memset(keyState, 0, sizeof keyState);
+    windowActive = true;
+}
