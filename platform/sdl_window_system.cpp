@@ -1,1 +1,370 @@
-// placeholder
+// SDL2 backend of the window system: stands in for the window class,
+// display-mode change, window, device and rendering context, message
+// queue, message boxes and buffer swap that the shell steps through.
+//
+// Limits of this backend:
+// - One window at a time (the show never has two); HWND and HDC are that
+//   window, HGLRC its GL context.
+// - A fullscreen mode is granted only when the screen offers exactly the
+//   requested size at true colour. The switch itself happens when the
+//   fullscreen window is shown, and is undone when the desktop mode is
+//   asked for again or the process ends.
+// - X11 picks a window's visual when the window is made, so the window is
+//   made able to carry the only pixel format the show asks for; the
+//   pixel-format steps then check the request against it.
+// - Window managers draw frames outside the client area, so the outer
+//   rectangle of a window is its client rectangle.
+// - Messages are made from SDL events when the queue is polled; window
+//   creation delivers none directly.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/sdl_backend.h"
+#include "platform/window_system.h"
+
+namespace {
+
+// --- state ------------------------------------------------------------------
+
+char registeredClass[64];
+WNDPROC windowProc = nullptr;
+
+bool fullscreenGranted = false;   // a mode was granted and not yet given back
+SDL_DisplayMode grantedMode;
+
+SDL_Window* window = nullptr;
+SDL_GLContext glContext = nullptr;
+bool minimised = false;
+int cursorCount = 0;               // like the platform's show counter: visible at >= 0
+
+// Posted messages (the quit message) wait here; SDL's own events are
+// turned into messages one at a time as they are polled.
+const int kQueueLength = 16;
+MessageRecord postedQueue[kQueueLength];
+int postedHead = 0, postedCount = 0;
+
+char moduleToken, iconToken, cursorToken;
+
+// --- keys -------------------------------------------------------------------
+
+struct KeyMapping {
+    SDL_Keycode key;
+    WPARAM virtualKey;
+};
+
+const KeyMapping keyTable[] = {
+    {SDLK_BACKSPACE, VK_BACK},  {SDLK_TAB, VK_TAB},        {SDLK_RETURN, VK_RETURN},
+    {SDLK_KP_ENTER, VK_RETURN}, {SDLK_LSHIFT, VK_SHIFT},   {SDLK_RSHIFT, VK_SHIFT},
+    {SDLK_LCTRL, VK_CONTROL},   {SDLK_RCTRL, VK_CONTROL},  {SDLK_LALT, VK_MENU},
+    {SDLK_RALT, VK_MENU},       {SDLK_PAUSE, VK_PAUSE},    {SDLK_CAPSLOCK, VK_CAPITAL},
+    {SDLK_ESCAPE, VK_ESCAPE},   {SDLK_SPACE, VK_SPACE},    {SDLK_PAGEUP, VK_PRIOR},
+    {SDLK_PAGEDOWN, VK_NEXT},   {SDLK_END, VK_END},        {SDLK_HOME, VK_HOME},
+    {SDLK_LEFT, VK_LEFT},       {SDLK_UP, VK_UP},          {SDLK_RIGHT, VK_RIGHT},
+    {SDLK_DOWN, VK_DOWN},       {SDLK_INSERT, VK_INSERT},  {SDLK_DELETE, VK_DELETE},
+};
+
+// The virtual-key code of a key, or 0 for a key the show has no code for.
+WPARAM VirtualKeyOf(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) return (WPARAM)('A' + (key - SDLK_a));
+    if (key >= SDLK_0 && key <= SDLK_9) return (WPARAM)('0' + (key - SDLK_0));
+    if (key >= SDLK_F1 && key <= SDLK_F12) return VK_F1 + (WPARAM)(key - SDLK_F1);
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return VK_NUMPAD0 + 1 + (WPARAM)(key - SDLK_KP_1);
+    if (key == SDLK_KP_0) return VK_NUMPAD0;
+    for (const KeyMapping& mapping : keyTable) {
+        if (mapping.key == key) return mapping.virtualKey;
+    }
+    return 0;
+}
+
+// --- messages ---------------------------------------------------------------
+
+void Post(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (postedCount == kQueueLength) return;  // the show posts one quit message at most
+    postedQueue[(postedHead + postedCount) % kQueueLength] = {(HWND)window, message, wParam, lParam};
+    ++postedCount;
+}
+
+bool TakePosted(MessageRecord* message) {
+    if (postedCount == 0) return false;
+    *message = postedQueue[postedHead];
+    postedHead = (postedHead + 1) % kQueueLength;
+    --postedCount;
+    return true;
+}
+
+bool KeyMessage(const SDL_KeyboardEvent& key, MessageRecord* message) {
+    WPARAM virtualKey = VirtualKeyOf(key.keysym.sym);
+    if (virtualKey == 0) return false;
+    // F10, Alt itself and keys held with Alt are system keys.
+    bool system = virtualKey == VK_F10 || virtualKey == VK_MENU || (key.keysym.mod & KMOD_ALT);
+    bool down = key.type == SDL_KEYDOWN;
+    message->message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+    message->wParam = virtualKey;
+    // Repeat count 1; bit 30: the key was already down (auto-repeat, or any key-up).
+    message->lParam = 1 | ((key.repeat || !down) ? (1 << 30) : 0);
+    return true;
+}
+
+
+bool WindowMessage(const SDL_WindowEvent& event, MessageRecord* message) {
+    if (!window || event.windowID != SDL_GetWindowID(window)) return false;
+    switch (event.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            message->message = WM_SIZE;
+            message->wParam = 0;
+            message->lParam = (LPARAM)MAKELONG((uint16_t)event.data1, (uint16_t)event.data2);
+            return true;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            minimised = true;
+            message->message = WM_ACTIVATE;
+            message->wParam = MAKELONG(WA_INACTIVE, 1);
+            message->lParam = 0;
+            return true;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+            if (!minimised) return false;
+            minimised = false;
+            message->message = WM_ACTIVATE;
+            message->wParam = MAKELONG(WA_ACTIVE, 0);
+            message->lParam = 0;
+            return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // A focus change carries the minimised state as it stands.
+            message->message = WM_ACTIVATE;
+            message->wParam =
+                MAKELONG(event.event == SDL_WINDOWEVENT_FOCUS_GAINED ? WA_ACTIVE : WA_INACTIVE, minimised ? 1 : 0);
+            message->lParam = 0;
+            return true;
+        case SDL_WINDOWEVENT_CLOSE:
+            message->message = WM_CLOSE;
+            message->wParam = 0;
+            message->lParam = 0;
+            return true;
+    }
+    return false;
+}
+
+bool IsCurrentWindow(HWND handle) { return window && handle == (HWND)window; }
+
+}  // namespace
+
+void SdlRestoreDesktopMode() {
+    if (window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) SDL_SetWindowFullscreen(window, 0);
+    fullscreenGranted = false;
+}
+
+HINSTANCE GetModuleHandleA(const char*) { return (HINSTANCE)&moduleToken; }
+HICON LoadIconA(HINSTANCE, int) { return (HICON)&iconToken; }
+HCURSOR LoadCursorA(HINSTANCE, int) { return (HCURSOR)&cursorToken; }
+
+uint16_t RegisterClassA(const WindowClassRecord* windowClass) {
+    if (!windowClass || !windowClass->className || !windowClass->windowProc) return 0;
+    if (registeredClass[0] != '\0') return 0;
+    if (std::strlen(windowClass->className) >= sizeof registeredClass) return 0;
+    // Without a real display there is nothing to register with: the show
+    // must not run unseen.
+    if (!SdlStartVideo()) return 0;
+    std::strcpy(registeredClass, windowClass->className);
+    windowProc = windowClass->windowProc;
+    return 1;
+}
+
+bool UnregisterClassA(const char* className, HINSTANCE instance) {
+    if (!className || !instance || std::strcmp(className, registeredClass) != 0) return false;
+    registeredClass[0] = '\0';
+    windowProc = nullptr;
+    return true;
+}
+
+int32_t ChangeDisplaySettingsA(const DisplayModeRequest* mode, DWORD) {
+    if (!mode) {
+        SdlRestoreDesktopMode();
+        return DISP_CHANGE_SUCCESSFUL;
+    }
+    if (!SdlStartVideo()) return DISP_CHANGE_FAILED;
+    int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode offered;
+        if (SDL_GetDisplayMode(0, i, &offered) != 0) continue;
+        if (offered.w == (int)mode->width && offered.h == (int)mode->height &&
+            SDL_BITSPERPIXEL(offered.format) >= 24) {
+            grantedMode = offered;
+            fullscreenGranted = true;
+            return DISP_CHANGE_SUCCESSFUL;
+        }
+    }
+    return DISP_CHANGE_FAILED;
+}
+
+int ShowCursor(bool show) {
+    cursorCount += show ? 1 : -1;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    return cursorCount;
+}
+
+bool AdjustWindowRectEx(WindowRect* rect, DWORD, bool, DWORD) { return rect != nullptr; }
+
+HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD style, int x, int y, int width,
+                     int height, HWND, const void*, HINSTANCE, const void*) {
+    if (window || !className || std::strcmp(className, registeredClass) != 0) return nullptr;
+
+    // The show's one pixel format: 8-bit RGB, a depth buffer, double
+    // buffered, in a legacy context (no version or profile asked for).
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    bool popup = (style & WS_POPUP) != 0;
+    if (popup && fullscreenGranted) flags |= SDL_WINDOW_FULLSCREEN;
+    else if (popup) flags |= SDL_WINDOW_BORDERLESS;
+    else flags |= SDL_WINDOW_RESIZABLE;
+
+    window = SDL_CreateWindow(title, x, y, width, height, flags);
+    if (!window) return nullptr;
+    if (flags & SDL_WINDOW_FULLSCREEN) SDL_SetWindowDisplayMode(window, &grantedMode);
+    minimised = false;
+    SDL_DisableScreenSaver();
+    return (HWND)window;
+}
+
+bool DestroyWindow(HWND handle) {
+    if (!IsCurrentWindow(handle)) return false;
+    SDL_DestroyWindow(window);
+    window = nullptr;
+    SDL_EnableScreenSaver();
+    return true;
+}
+
+bool ShowWindow(HWND handle, int) {
+    if (!IsCurrentWindow(handle)) return false;
+    SDL_ShowWindow(window);  // a fullscreen window switches the screen's mode here
+    return true;
+}
+
+bool SetForegroundWindow(HWND handle) {
+    if (!IsCurrentWindow(handle)) return false;
+    SDL_RaiseWindow(window);
+    return true;
+}
+
+HWND SetFocus(HWND handle) {
+    if (!IsCurrentWindow(handle)) return nullptr;
+    SDL_SetWindowInputFocus(window);
+    return handle;
+}
+
+HDC GetDC(HWND handle) { return IsCurrentWindow(handle) ? (HDC)window : nullptr; }
+
+int ReleaseDC(HWND handle, HDC dc) { return IsCurrentWindow(handle) && dc == (HDC)window ? 1 : 0; }
+
+int ChoosePixelFormat(HDC dc, const PixelFormatRequest* request) {
+    if (!window || dc != (HDC)window || !request) return 0;
+    const DWORD needed = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
+    if ((request->flags & needed) != needed || request->pixelType != PFD_TYPE_RGBA) return 0;
+    return 1;  // the window's own format
+}
+
+bool SetPixelFormat(HDC dc, int formatIndex, const PixelFormatRequest* request) {
+    return window && dc == (HDC)window && formatIndex == 1 && request;
+}
+
+HGLRC wglCreateContext(HDC dc) {
+    if (!window || dc != (HDC)window || glContext) return nullptr;
+    glContext = SDL_GL_CreateContext(window);
+    if (!glContext) return nullptr;
+    // SDL makes a new context current at once; here that is a step of its own.
+    SDL_GL_MakeCurrent(window, nullptr);
+    return (HGLRC)glContext;
+}
+
+bool wglMakeCurrent(HDC dc, HGLRC rc) {
+    if (!dc && !rc) return SDL_GL_MakeCurrent(window, nullptr) == 0;
+    if (!window || dc != (HDC)window || !rc || rc != (HGLRC)glContext) return false;
+    return SDL_GL_MakeCurrent(window, glContext) == 0;
+}
+
+bool wglDeleteContext(HGLRC rc) {
+    if (!rc || rc != (HGLRC)glContext) return false;
+    SDL_GL_DeleteContext(glContext);
+    glContext = nullptr;
+    return true;
+}
+
+bool SwapBuffers(HDC dc) {
+    if (!window || dc != (HDC)window) return false;
+    SDL_GL_SwapWindow(window);
+    return true;
+}
+
+int MessageBoxA(HWND, const char* text, const char* caption, UINT flags) {
+    bool question = (flags & 0x0F) == MB_YESNO;
+    UINT icon = flags & 0xF0;
+    Uint32 kind = icon == MB_ICONSTOP ? SDL_MESSAGEBOX_ERROR
+                  : icon == MB_ICONEXCLAMATION ? SDL_MESSAGEBOX_WARNING
+                                               : SDL_MESSAGEBOX_INFORMATION;
+    const SDL_MessageBoxButtonData yesNo[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "Yes"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, "No"},
+    };
+    const SDL_MessageBoxButtonData ok[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK, "OK"},
+    };
+    SDL_MessageBoxData box = {};
+    box.flags = kind;
+    box.window = nullptr;  // no owner
+    box.title = caption;
+    box.message = text;
+    box.buttons = question ? yesNo : ok;
+    box.numbuttons = question ? 2 : 1;
+
+    int answer = -1;
+    if (SDL_ShowMessageBox(&box, &answer) != 0) {
+        // No display to show a box on: the text still reaches the user, and
+        // a question nobody can answer is answered No.
+        std::fprintf(stderr, "%s: %s\n", caption, text);
+        return question ? IDNO : IDOK;
+    }
+    if (answer < 0) return question ? IDNO : IDOK;  // the box was closed without a choice
+    return answer;
+}
+
+bool PeekMessageA(MessageRecord* message, HWND, UINT, UINT, UINT) {
+    if (TakePosted(message)) return true;
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        message->window = (HWND)window;
+        switch (event.type) {
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (KeyMessage(event.key, message)) return true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (WindowMessage(event.window, message)) return true;
+                break;
+        }
+    }
+    return false;
+}
+
+bool TranslateMessage(const MessageRecord* message) {
+    // The show reads no typed characters, so there is nothing to add.
+    return message && (message->message == WM_KEYDOWN || message->message == WM_SYSKEYDOWN);
+}
+
+LRESULT DispatchMessageA(const MessageRecord* message) {
+    if (!message || !windowProc) return 0;
+    return windowProc(message->window, message->message, message->wParam, message->lParam);
+}
+
+void PostQuitMessage(int exitCode) { Post(WM_QUIT, (WPARAM)exitCode, 0); }
+
+LRESULT DefWindowProcA(HWND, UINT, WPARAM, LPARAM) { return 0; }
