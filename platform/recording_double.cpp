@@ -51,7 +51,7 @@ std::string Format(const char* format, ...) {
 // Logs a call; true when the test asked for this call to fail.
 bool Log(const char* name, const std::string& args = "") {
     calls.push_back({name, args});
-    return failingCalls.count(name) != 0;
+    return failingCalls.erase(name) != 0;
 }
 
 uintptr_t Id(const void* handle) { return (uintptr_t)handle; }
@@ -105,7 +105,7 @@ int DoubleCountCalls(const std::string& name) {
     return count;
 }
 
-void DoubleFailCall(const std::string& name) { failingCalls.insert(name); }
+void DoubleFailNextCall(const std::string& name) { failingCalls.insert(name); }
 void DoubleSetScreenModes(std::vector<DisplayModeRequest> modes) { screenModes = std::move(modes); }
 void DoubleSetMessageBoxAnswer(int answer) { messageBoxAnswer = answer; }
 void DoubleSetClock(uint32_t ms) { clockMs = ms; }

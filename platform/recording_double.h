@@ -35,8 +35,8 @@ std::vector<std::string> DoubleCallNames();
 int DoubleFindCall(const std::string& name, int from = 0);
 int DoubleCountCalls(const std::string& name);
 
-// Every later call with this name fails the way the shell expects.
-void DoubleFailCall(const std::string& name);
+// The next call with this name fails the way the shell expects.
+void DoubleFailNextCall(const std::string& name);
 // The screen offers exactly this one mode (default 640x480 at 32 bits).
 void DoubleSetScreenModes(std::vector<DisplayModeRequest> modes);
 void DoubleSetMessageBoxAnswer(int answer);

@@ -139,7 +139,7 @@ TEST(Director, RestartKeepsFrameSecondsAndReplacesTheMusic) {
 
 TEST(Director, NoMusicLeavesTheTimelineAsItIs) {
     FreshStart(0);
-    DoubleFailCall("FSOUND_Init");
+    DoubleFailNextCall("FSOUND_Init");
     ASSERT_TRUE(InitScene());
     EXPECT_EQ(musicStream, nullptr);
     ClearRecordedEffects();
