@@ -1,0 +1,187 @@
+// The effects' own state without a display: the sprite field's seeding and
+// motion, the lattice and tunnel angles, and what survives a start-up.
+// Without a current context the GL calls of the draw routines do nothing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "scene/cube_lattice.h"
+#include "scene/director.h"
+#include "scene/overlays.h"
+#include "scene/sprite_field.h"
+#include "scene/tunnel.h"
+
+namespace {
+
+// Seeded before any test runs, as the first start-up of the program seeds
+// it: from the generator no one has seeded yet.
+const std::vector<SpriteParticle> firstStartField = [] {
+    SeedSpriteField();
+    return std::vector<SpriteParticle>(spriteField, spriteField + kSpriteCount);
+}();
+
+bool IsWhole(float value) { return value == std::floor(value); }
+
+TEST(SpriteSeeding, FirstStartUpTakesSixDrawsPerSpriteFromSeedOne) {
+    // The unseeded generator gives the sequence of seed 1: the same field on every run.
+    std::srand(1);
+    for (int i = 0; i < kSpriteCount; ++i) {
+        const SpriteParticle& sprite = firstStartField[i];
+        SCOPED_TRACE(i);
+        const int x = std::rand(), y = std::rand(), z = std::rand();
+        const int vx = std::rand(), vy = std::rand(), vz = std::rand();
+        EXPECT_EQ(sprite.x, float(x % 16));
+        EXPECT_EQ(sprite.y, float(y % 8));
+        EXPECT_EQ(sprite.z, float(z % 32));
+        EXPECT_EQ(sprite.vx, float(vx % 50 - 26));
+        EXPECT_EQ(sprite.vy, float(vy % 50 - 26));
+        EXPECT_EQ(sprite.vz, float(vz % 50 - 26));
+        if (HasFailure()) return;
+    }
+}
+
+TEST(SpriteSeeding, ValuesAreWholeNumbersFillingTheirRanges) {
+    for (unsigned seed : {1u, 77u, 1700000000u}) {
+        SCOPED_TRACE(seed);
+        std::srand(seed);
+        SeedSpriteField();
+        float low[6] = {1e9f, 1e9f, 1e9f, 1e9f, 1e9f, 1e9f};
+        float high[6] = {-1e9f, -1e9f, -1e9f, -1e9f, -1e9f, -1e9f};
+        for (const SpriteParticle& sprite : spriteField) {
+            const float values[6] = {sprite.x, sprite.y, sprite.z, sprite.vx, sprite.vy, sprite.vz};
+            for (int f = 0; f < 6; ++f) {
+                ASSERT_TRUE(IsWhole(values[f])) << "field " << f << " = " << values[f];
+                low[f] = std::fmin(low[f], values[f]);
+                high[f] = std::fmax(high[f], values[f]);
+            }
+        }
+        // 500 sprites reach both ends of every range (the chance of missing
+        // one is far below 1e-9); velocities run -26..23, not -25..24.
+        const float wantLow[6] = {0, 0, 0, -26, -26, -26};
+        const float wantHigh[6] = {15, 7, 31, 23, 23, 23};
+        for (int f = 0; f < 6; ++f) {
+            EXPECT_EQ(low[f], wantLow[f]) << "field " << f;
+            EXPECT_EQ(high[f], wantHigh[f]) << "field " << f;
+        }
+    }
+}
+
+TEST(SpriteMotion, EachSpriteMovesByItsVelocityOver160PerSecond) {
+    struct Case {
+        float frameSeconds;
+        float velocity;
+        float expectedStep;  // field units
+    };
+    const Case cases[] = {
+        {0.5f, -26.0f, -0.08125f},
+        {0.5f, 0.0f, 0.0f},
+        {0.5f, 23.0f, 0.071875f},
+        {0.0f, -26.0f, 0.0f},   // the first frame after program start
+        {10.0f, -26.0f, -1.625f},  // a frame spanning an inactive window: no clamp
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frameSeconds << " s, velocity " << c.velocity);
+        ResetSpriteField();
+        // Every axis of sprite 0 and the last sprite, the others at rest.
+        for (int i : {0, kSpriteCount - 1}) {
+            spriteField[i] = {3.0f, 4.0f, 5.0f, c.velocity, c.velocity, c.velocity};
+        }
+        frameSeconds = c.frameSeconds;
+        DrawSpriteField();
+        for (int i : {0, kSpriteCount - 1}) {
+            EXPECT_NEAR(spriteField[i].x, 3.0f + c.expectedStep, 1e-6);
+            EXPECT_NEAR(spriteField[i].y, 4.0f + c.expectedStep, 1e-6);
+            EXPECT_NEAR(spriteField[i].z, 5.0f + c.expectedStep, 1e-6);
+            EXPECT_EQ(spriteField[i].vx, c.velocity);
+        }
+        if (c.expectedStep == 0.0f) {
+            EXPECT_EQ(spriteField[0].x, 3.0f);  // not even a rounding step
+        }
+        EXPECT_EQ(spriteField[1].x, 0.0f);
+    }
+    frameSeconds = 0.0f;
+}
+
+TEST(LatticeAngles, GrowFiveStepsPerCall) {
+    struct Case {
+        float frameSeconds;
+        float spin;  // degrees, each of the two spin angles after one call
+        float yaw;   // degrees
+    };
+    const Case cases[] = {{0.0f, 0.0f, 0.0f}, {0.5f, 5.0f, 2.5f}, {0.02f, 0.2f, 0.1f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frameSeconds);
+        ResetCubeLattice();
+        frameSeconds = c.frameSeconds;
+        DrawCubeLattice();
+        EXPECT_NEAR(latticeSpinA, c.spin, 1e-5);
+        EXPECT_NEAR(latticeSpinB, c.spin, 1e-5);
+        EXPECT_NEAR(latticeYaw, c.yaw, 1e-5);
+        // Never wrapped: a second call goes on from there.
+        DrawCubeLattice();
+        EXPECT_NEAR(latticeSpinA, 2 * c.spin, 1e-5);
+        EXPECT_NEAR(latticeYaw, 2 * c.yaw, 1e-5);
+    }
+    frameSeconds = 0.0f;
+}
+
+TEST(TunnelAngle, GrowsHalfADegreePerDrawnFrame) {
+    ResetTunnel();
+    CreateTunnelQuadrics();
+    ASSERT_NE(tunnelQuadricA, nullptr);
+    ASSERT_NE(tunnelQuadricB, nullptr);
+    EXPECT_EQ(tunnelAngle, 0.0f);
+    // Per frame, not per second: frame time plays no part.
+    frameSeconds = 3.0f;
+    for (int frame = 0; frame < 120; ++frame) DrawTunnelBackdrop();
+    EXPECT_EQ(tunnelAngle, 60.0f);
+    frameSeconds = 0.0f;
+}
+
+TEST(TunnelAngle, LayerWithoutQuadricIsLeftOutAndTheAngleStillTurns) {
+    ResetTunnel();
+    CreateTunnelQuadrics();
+    gluDeleteQuadric(tunnelQuadricA);
+    tunnelQuadricA = nullptr;
+    DrawTunnelBackdrop();  // would crash in gluSphere on the missing quadric
+    EXPECT_EQ(tunnelAngle, 0.5f);
+    ResetTunnel();
+    DrawTunnelBackdrop();
+    EXPECT_EQ(tunnelAngle, 0.5f);
+}
+
+TEST(StartUp, AnglesSurviveAndTheFieldAndAnchorsArePlacedAgain) {
+    ResetCubeLattice();
+    ResetTunnel();
+    ResetOverlays();
+    CreateTunnelQuadrics();
+    frameSeconds = 0.5f;
+    DrawCubeLattice();
+    DrawTunnelBackdrop();
+    DrawSpriteField();
+
+    // The effects' part of a start-up on a new context.
+    std::srand(1);
+    SeedSpriteField();
+    CreateTunnelQuadrics();
+    PlaceOverlayAnchors();
+
+    EXPECT_EQ(latticeSpinA, 5.0f);
+    EXPECT_EQ(latticeSpinB, 5.0f);
+    EXPECT_EQ(latticeYaw, 2.5f);
+    EXPECT_EQ(tunnelAngle, 0.5f);
+    EXPECT_NE(tunnelQuadricA, nullptr);
+    EXPECT_NE(tunnelQuadricB, nullptr);
+    EXPECT_EQ(spriteField[0].x, firstStartField[0].x);
+    EXPECT_EQ(spriteField[kSpriteCount - 1].z, firstStartField[kSpriteCount - 1].z);
+    for (const OverlayAnchor& anchor : overlayAnchors) {
+        EXPECT_EQ(anchor.x, 0.0f);
+        EXPECT_EQ(anchor.y, 0.0f);
+        EXPECT_EQ(anchor.z, 1.5f);
+    }
+    frameSeconds = 0.0f;
+}
+
+}  // namespace
