@@ -1,0 +1,119 @@
+# Shared helpers of the end-to-end tests: a private Xvfb, the show started
+# in a folder of its own, windows found by title, screen modes, exits.
+# Each test script sources this with: the show's executable as $1 and the
+# close_request tool as $2.
+set -euo pipefail
+
+SHOW_EXE=$(readlink -f "$1")
+CLOSE_REQUEST=$(readlink -f "$2")
+WORK=$(mktemp -d)
+XVFB_PID=""
+SHOW_PID=""
+
+cleanup() {
+  [ -n "$SHOW_PID" ] && kill -9 "$SHOW_PID" 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+pass() { echo "ok: $*"; }
+
+# start_x WIDTHxHEIGHT: a fresh X server on a free display.
+start_x() {
+  [ -n "$XVFB_PID" ] && { kill "$XVFB_PID" 2>/dev/null || true; wait "$XVFB_PID" 2>/dev/null || true; }
+  local fifo="$WORK/displayfd"
+  rm -f "$fifo"; mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 "${1}x24" -noreset -nolisten tcp 3>"$fifo" >"$WORK/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  local number
+  read -r -t 20 number <"$fifo" || fail "Xvfb did not start"
+  export DISPLAY=":$number"
+}
+
+# add_mode WIDTHxHEIGHT: offer one more screen mode through RandR.
+add_mode() {
+  case "$1" in
+    640x480) xrandr --newmode 640x480 25.175 640 656 752 800 480 490 492 525 ;;
+    800x600) xrandr --newmode 800x600 40.0 800 840 968 1056 600 601 605 628 ;;
+    *) fail "no mode line for $1" ;;
+  esac
+  xrandr --addmode screen "$1"
+}
+
+# current_mode: the screen's size as WIDTHxHEIGHT.
+current_mode() { xrandr | head -1 | sed -E 's/.*current ([0-9]+) x ([0-9]+).*/\1x\2/'; }
+
+# start_show [--music FILE] [VAR=value ...]: the show in a folder of its own,
+# so it finds a music file only when one is given.
+start_show() {
+  local run="$WORK/run.$RANDOM"
+  mkdir -p "$run"
+  if [ "${1:-}" = "--music" ]; then cp "$2" "$run/but_tonight.mp3"; shift 2; fi
+  (cd "$run" && exec env SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "$@" "$SHOW_EXE") \
+    >"$WORK/show.out" 2>"$WORK/show.err" &
+  SHOW_PID=$!
+  SHOW_STARTED=$(date +%s.%N)
+}
+
+# wait_window TITLE [SECONDS]: prints the id of the visible window with that title.
+wait_window() {
+  local deadline=$((SECONDS + ${2:-20})) id
+  while [ $SECONDS -lt $deadline ]; do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    kill -0 "$SHOW_PID" 2>/dev/null || fail "the show ended before a window titled '$1' appeared: $(cat "$WORK/show.err")"
+    sleep 0.2
+  done
+  fail "no window titled '$1' within ${2:-20} s"
+}
+
+# client_geometry ID: "WIDTHxHEIGHT+X+Y" of a window's client area on the screen.
+client_geometry() {
+  local info
+  info=$(xwininfo -id "$1")
+  local w h x y
+  w=$(awk '/Width:/ {print $2}' <<<"$info")
+  h=$(awk '/Height:/ {print $2}' <<<"$info")
+  x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")
+  y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
+  echo "${w}x${h}+${x}+${y}"
+}
+
+# wait_exit [SECONDS]: waits for the show to end; sets SHOW_STATUS and SHOW_ENDED.
+wait_exit() {
+  local deadline=$((SECONDS + ${1:-10}))
+  while kill -0 "$SHOW_PID" 2>/dev/null; do
+    [ $SECONDS -lt $deadline ] || fail "the show did not end within ${1:-10} s"
+    sleep 0.1
+  done
+  SHOW_ENDED=$(date +%s.%N)
+  SHOW_STATUS=0
+  wait "$SHOW_PID" || SHOW_STATUS=$?
+  SHOW_PID=""
+}
+
+# key NAME: presses a key in the focused window and holds it for 0.3 s, as a
+# hand does. The show reads keys once per frame, so a press and release that
+# both arrive between two frames would go unseen; 0.3 s stays below the
+# 0.66 s after which the key would start to repeat.
+key() {
+  xdotool keydown "$1"
+  sleep 0.3
+  xdotool keyup "$1"
+}
+
+# screenshot FILE: the whole screen as a PNG.
+screenshot() { import -window root "$1"; }
+
+# row_means FILE: the mean grey level (0-255) of every pixel row, one per line.
+row_means() {
+  local height
+  height=$(identify -format '%h' "$1")
+  convert "$1" -colorspace gray -filter box -resize "1x${height}!" -depth 8 gray:- | od -An -v -tu1 -w1 | tr -d ' '
+}

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The first window, Esc, F1 and a close request, on a screen that offers
+# exactly the show's first mode (640 x 480).
+source "$(dirname "$0")/lib.sh"
+
+start_x 640x480
+
+# First window: "ogl", 640 x 480 from the screen's corner; F1 gives
+# "Ambrelune" at 800 x 600; Esc ends with status 0.
+start_show
+id=$(wait_window ogl)
+sleep 0.5
+[ "$(client_geometry "$id")" = "640x480+0+0" ] || fail "first window is $(client_geometry "$id")"
+pass "first window ogl 640x480 at the corner"
+
+key F1
+id=$(wait_window Ambrelune)
+sleep 0.5
+size=$(client_geometry "$id"); size=${size%%+*}
+[ "$size" = "800x600" ] || fail "window after F1 is $size"
+xdotool search --name '^ogl$' >/dev/null 2>&1 && fail "the first window outlived the toggle"
+pass "F1 gives Ambrelune 800x600"
+
+xdotool windowfocus --sync "$id" 2>/dev/null || true
+key Escape
+wait_exit 10
+[ "$SHOW_STATUS" -eq 0 ] || fail "Esc ended with status $SHOW_STATUS"
+pass "Esc ends with 0"
+
+# A close request (WM_DELETE_WINDOW) ends the show with status 0.
+start_show
+id=$(wait_window ogl)
+sleep 1
+"$CLOSE_REQUEST" "$id"
+wait_exit 10
+[ "$SHOW_STATUS" -eq 0 ] || fail "close request ended with status $SHOW_STATUS"
+pass "close request ends with 0"
+
+# Without a display the show refuses to run unseen, says why, and fails.
+start_show DISPLAY=
+wait_exit 10
+[ "$SHOW_STATUS" -ne 0 ] || fail "the show ran without a display"
+grep -q "ERROR: Failed To Register The Window Class." "$WORK/show.err" || fail "no message on stderr: $(cat "$WORK/show.err")"
+pass "no display: message on stderr, status $SHOW_STATUS"
