@@ -1,4 +1,6 @@
-// Placeholder table until the pictures are embedded: no bitmap is found.
+// The executable's bitmap lookup: the table that the build embedded.
 #include "scene/bitmap_resources.h"
 
-bool FindBitmapResource(int, const unsigned char**, size_t*) { return false; }
+bool FindBitmapResource(int resourceId, const unsigned char** bytes, size_t* length) {
+    return FindEmbeddedBitmap(resourceId, bytes, length);
+}

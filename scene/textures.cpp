@@ -1,6 +1,49 @@
-// The texture table.
+// The texture table: turns the eight bitmaps carried inside the executable
+// into mipmapped textures of the current context. Leaves the last loaded
+// slot bound to GL_TEXTURE_2D and the unpack alignment at 4.
 #include "scene/textures.h"
+
+#include <GL/glu.h>
+
+#include <cstdint>
+
+#include "scene/bitmap_image.h"
+#include "scene/bitmap_resources.h"
 
 GLuint sceneTextures[kSceneTextureCount];
 
-void LoadSceneTextures() {}
+namespace {
+
+// Resource id of each slot's bitmap, in slot order.
+const uint8_t kSlotResourceIds[kSceneTextureCount] = {116, 106, 114, 105, 109, 110, 111, 113};
+
+}  // namespace
+
+void LoadSceneTextures() {
+    // Names come first and for every slot, loaded or not: an effect binding
+    // a slot without an image draws untextured rather than with a stale name.
+    glGenTextures(kSceneTextureCount, sceneTextures);
+
+    for (int slot = 0; slot < kSceneTextureCount; ++slot) {
+        const unsigned char* bytes = nullptr;
+        size_t length = 0;
+        BitmapImage image;
+        if (!FindBitmapResource(kSlotResourceIds[slot], &bytes, &length)) continue;
+        if (!ParseBitmapImage(bytes, length, &image)) continue;
+
+        // Bitmap rows are padded to 4 bytes.
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glBindTexture(GL_TEXTURE_2D, sceneTextures[slot]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        // GLU reads the embedded bytes in place: bottom-up rows make texture
+        // coordinate (0, 0) the picture's bottom-left corner. Sides that are
+        // not powers of two are scaled by GLU (800 x 600 becomes 1024 x 512).
+        gluBuild2DMipmaps(GL_TEXTURE_2D, 3, image.width, image.height, GL_BGR_EXT,
+                          GL_UNSIGNED_BYTE, image.pixels);
+    }
+}
+
+void ResetSceneTextures() {
+    for (GLuint& name : sceneTextures) name = 0;
+}

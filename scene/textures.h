@@ -18,4 +18,9 @@ enum SceneTextureSlot {
 
 extern GLuint sceneTextures[kSceneTextureCount];
 
+// Fills all eight slots with fresh names of the current context and builds
+// a mipmapped texture in every slot whose bitmap is found and well formed.
 void LoadSceneTextures();
+
+// Puts the table back to program start: all names zero (for tests).
+void ResetSceneTextures();
