@@ -192,11 +192,11 @@ RING_CENTRE = (256.0, 256.0)  # the middle of a 512 image, between pixels
 DISC_RADIUS = 140.0
 RING_INNER = 178.0
 RING_OUTER = 219.0
-RING_EDGE = 3.0  # width of the anti-aliased ramp at each edge (px)
+RING_EDGE = 2.0  # width of the anti-aliased ramp at each edge (px)
 
 
 def ring_sprite():
-    """A white disc inside a white ring on black, edges ramped over 3 px."""
+    """A white disc inside a white ring on black, edges ramped over 2 px."""
     y, x = grid(512, 512)
     d = np.hypot(x - RING_CENTRE[0], y - RING_CENTRE[1])
 
