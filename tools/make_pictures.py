@@ -3,7 +3,7 @@
 
     /usr/bin/python3 tools/make_pictures.py [--png DIR]
 
-Writes assets/105.bmp ... assets/116.bmp next to this script's project root:
+Writes assets/105.bmp ... assets/116.bmp into the project's assets folder:
 24-bit, uncompressed, bottom-up bitmaps (54-byte header, no colour table,
 rows blue-green-red padded to 4 bytes). With --png it also writes viewing
 copies into DIR. Every random choice comes from a fixed seed, so two runs
@@ -28,7 +28,6 @@ SERIF = os.path.join(FONT_DIR, "DejaVuSerif.ttf")
 SANS_BOLD = os.path.join(FONT_DIR, "DejaVuSans-Bold.ttf")
 SANS = os.path.join(FONT_DIR, "DejaVuSans.ttf")
 MONO = os.path.join(FONT_DIR, "DejaVuSansMono.ttf")
-MONO_BOLD = os.path.join(FONT_DIR, "DejaVuSansMono-Bold.ttf")
 
 # Collage statistics, as checked by tests/pictures_test.cpp. A pixel is near
 # black when its largest channel is below 32, and bright when its luma
@@ -39,6 +38,8 @@ BRIGHT_LUMA = 170
 LUMA = np.array([0.299, 0.587, 0.114])
 
 # Targets: mean (R, G, B), near-black share, bright share (None: kept at 0).
+# The tone fit lands on them; the test allows 4 levels of 255 on each mean
+# channel and 3 points on each share.
 COLLAGE_A_TARGET = ((81, 76, 58), 0.45, 0.13)
 COLLAGE_B_TARGET = ((75, 47, 20), 0.45, None)
 
@@ -551,16 +552,14 @@ def stats(rgb8):
     return pixels.mean(axis=0), near_black, bright
 
 
-def tone(canvas, black, gamma, gain, balance, ceiling, knee=0.0):
+def tone(canvas, black, gamma, gain, balance, ceiling):
     """The collage's one tone curve: black point, gamma, gain and colour
-    balance per channel, straight up to `knee` of the `ceiling` (0..1 per
-    channel) and from there a shoulder that approaches it without reaching it."""
+    balance per channel, then a shoulder that rolls each channel off towards
+    `ceiling` (0..1) without reaching it."""
     x = np.clip(canvas - black, 0, None) / (1 - black)
     x = x ** gamma * gain * np.asarray(balance)
     c = np.asarray(ceiling)
-    room = (1 - knee) * c
-    shoulder = knee * c + room * (1 - np.exp(-(x - knee * c) / room))
-    return to_bytes(np.where(x < knee * c, x, shoulder))
+    return to_bytes(c * (1 - np.exp(-x / c)))
 
 
 def bisect(lo, hi, too_low, steps=40):
@@ -599,7 +598,7 @@ def fit_tone(canvas, target, ceiling):
             gamma = bisect(0.3, 2.0, lambda g: measure(black, g, gain)[0] @ LUMA > luma_target, 24)
         mean = measure(black, gamma, gain)[0]
         balance = balance * (mean_target / np.maximum(mean, 1.0)) ** 0.7
-        balance /= balance @ LUMA / LUMA.sum()
+        balance /= balance @ LUMA
     return tone(canvas, black, gamma, gain, balance, ceiling), (black, gamma, gain, balance)
 
 
@@ -642,10 +641,10 @@ def collage_a():
         ("HARBOUR LIGHTS", SANS_BOLD, 22, 12, 10),
         ("roll 7 . frame 23 . the quay at dusk", MONO, 9, 12, 44),
     ))
-    place(canvas, tint(label, *SEPIA), 420, 555, -1.5)
+    place(canvas, tint(label, *SEPIA), 425, 330, -2.0)
 
     words = np.zeros((600, 800))
-    stamp_text(words, "evening notes", SERIF, 30, 40, 520, value=1.0)
+    stamp_text(words, "evening notes", SERIF, 24, 60, 200, value=1.0, angle=3.0)
     stamp_text(words, "N\u00b0 7", SERIF_BOLD, 40, 680, 535, value=1.0)
     canvas = canvas * (1 - words[:, :, None]) + np.asarray(SEPIA[1]) * words[:, :, None]
 
@@ -685,15 +684,16 @@ def collage_b():
     for hole in range(6, strip.shape[1] - 8, 16):
         strip[6:14, hole:hole + 8] = 0.5
         strip[-14:-6, hole:hole + 8] = 0.5
-    place(canvas, strip, 235, 395, 4.0)
+    place(canvas, strip, 235, 450, 4.0)
 
     words = np.zeros((600, 800))
-    stamp_text(words, "TONIGHT", SANS_BOLD, 72, 40, 490, value=1.0)
-    stamp_text(words, "the amber hours", SERIF, 26, 440, 545, value=1.0)
-    stamp_text(words, "24 . late ferry", MONO, 13, 60, 275, value=1.0)
+    stamp_text(words, "TONIGHT", SANS_BOLD, 58, 36, 284, value=1.0)
+    stamp_text(words, "the amber hours", SERIF, 22, 150, 352, value=1.0)
+    stamp_text(words, "24 . late ferry", MONO, 13, 470, 560, value=1.0)
     canvas = canvas * (1 - words[:, :, None]) + np.asarray(AMBER[1]) * words[:, :, None]
 
     canvas = global_finish(rng, canvas, 0.5)
+    # The ceiling's luma is 169 of 255: no pixel can reach the bright line.
     return fit_tone(canvas, COLLAGE_B_TARGET, ceiling=(0.94, 0.60, 0.27))
 
 
