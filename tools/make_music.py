@@ -379,83 +379,105 @@ def pad_brightness(bar):
     return 0.85
 
 
-def render(rng):
-    """Lays every part of the score into its buses and mixes them."""
-    drums, music, send = new_bus(), new_bus(), new_bus()
-    kick, snare, clap = make_kick(rng), make_snare(rng), make_clap(rng)
-    closed, opened, crash, rise = make_hat(rng, 0.03), make_hat(rng, 0.2), make_crash(rng), make_rise(rng)
-    duck = np.ones(drums.shape[0])  # the kick pushes the pads and bass down
-
-    for bar, (chord, kick_p, snare_p, hats_p, bass_p, lead_p, arp, riser) in enumerate(BARS):
-        start = bar * BAR
-        for part, name, sound, width in (("kick", kick_p, kick, 0.0), ("snare", snare_p, None, 0.0),
-                                         ("hats", hats_p, None, 0.3)):
-            if name is None:
+def lay_drums(buses, kit, bar, kick_p, snare_p, hats_p, riser):
+    """One bar of drums from the step patterns, with the crash on the
+    downbeats of phases and the swell into the next one. The kick also dips
+    `duck`, with which the pads and bass make room for it."""
+    drums, send, duck = buses["drums"], buses["send"], buses["duck"]
+    start = bar * BAR
+    for part, name in (("kick", kick_p), ("snare", snare_p), ("hats", hats_p)):
+        if name is None:
+            continue
+        for step, mark in enumerate(PATTERNS[(part, name)]):
+            if mark == ".":
                 continue
-            for step, mark in enumerate(PATTERNS[(part, name)]):
-                if mark == ".":
-                    continue
-                level = int(mark) / 9.0
-                at = start + step * STEP
-                if part == "kick":
-                    add(drums, at, pan(kick * level * 0.9, 0.0))
-                    i = int(at * RATE)
-                    dip = 1.0 - 0.45 * np.exp(-seconds(int(0.3 * RATE)) / 0.08)
-                    duck[i:i + dip.size] = np.minimum(duck[i:i + dip.size], dip[:duck.size - i])
-                elif part == "snare":
-                    hit = clap if name == "back" else snare
-                    add(drums, at, pan(hit * level, 0.05))
-                    add(send, at, pan(hit * level * 0.5, 0.0))
-                else:
-                    hat = opened if (name == "run" and step == 14) else closed
-                    add(drums, at, pan(hat * level * 0.5, width))
-        if bar in CRASH_BARS:
-            add(drums, start, crash)
-            add(send, start, crash * 0.3)
-        if riser:
-            add(drums, start, rise)
-            add(send, start, rise * 0.5)
-
-        for name, beat, beats in chords_of(bar):
-            notes, root = CHORDS[name]
-            at = start + beat * BEAT
-            if bar == len(BARS) - 1:  # the final chord rings out
-                chord_sound = pad_chord(notes, 3.0, 0.6) * 1.3
+            level = int(mark) / 9.0
+            at = start + step * STEP
+            if part == "kick":
+                add(drums, at, pan(kit["kick"] * level * 0.9, 0.0))
+                i = int(at * RATE)
+                dip = 1.0 - 0.45 * np.exp(-seconds(int(0.3 * RATE)) / 0.08)
+                dip = dip[:duck.size - i]
+                duck[i:i + dip.size] = np.minimum(duck[i:i + dip.size], dip)
+            elif part == "snare":
+                hit = kit["clap"] if name == "back" else kit["snare"]
+                add(drums, at, pan(hit * level, 0.05))
+                add(send, at, pan(hit * level * 0.5, 0.0))
             else:
-                chord_sound = pad_chord(notes, beats * BEAT - 0.05, pad_brightness(bar))
-            add(music, at, chord_sound)
-            add(send, at, chord_sound * 0.6)
-            if bass_p == "pulse":
-                for k in range(int(beats * 2)):
-                    octave = 12 if k % 4 == 3 else 0
-                    add(music, at + k * BEAT / 2, bass_note(bass_pitch(root) + octave, BEAT / 2 - 0.04, True))
-            elif bass_p == "long":
-                add(music, at, bass_note(bass_pitch(root), beats * BEAT - 0.05, False))
-            elif bass_p == "hit":
-                add(music, at, bass_note(bass_pitch(root), 2.5, False) * np.linspace(1, 0, int(2.55 * RATE))[:, None])
-            if arp:
-                tones = [notes[1] + 12, notes[2] + 12, notes[3] + 12, notes[1] + 24]
-                for k in range(int(beats * 4)):
-                    note = tones[(k * 3) % len(tones)] if k % 8 >= 4 else tones[k % len(tones)]
-                    sound = pan(arp_note(note), 0.6 if k % 2 else -0.6) * (1.0 if k % 4 == 0 else 0.7)
-                    add(music, at + k * STEP, sound)
-                    add(send, at + k * STEP, sound * 0.5)
+                hat = kit["open"] if (name == "run" and step == 14) else kit["closed"]
+                add(drums, at, pan(hat * level * 0.5, 0.3))
+    if bar in CRASH_BARS:
+        add(drums, start, kit["crash"])
+        add(send, start, kit["crash"] * 0.3)
+    if riser:
+        add(drums, start, kit["rise"])
+        add(send, start, kit["rise"] * 0.5)
 
+
+def lay_harmony(buses, bar, bass_p, arp):
+    """The pad chords of one bar, the bass under them and, when asked, the
+    arpeggio over them. The last bar's chord and bass ring out."""
+    music, send = buses["music"], buses["send"]
+    final = bar == len(BARS) - 1
+    for name, beat, beats in chords_of(bar):
+        notes, root = CHORDS[name]
+        at = bar * BAR + beat * BEAT
+        if final:
+            chord = pad_chord(notes, 3.0, 0.6) * 1.3
+        else:
+            chord = pad_chord(notes, beats * BEAT - 0.05, pad_brightness(bar))
+        add(music, at, chord)
+        add(send, at, chord * 0.6)
+
+        bass = bass_pitch(root)
+        if bass_p == "pulse":  # eighths, every fourth an octave up
+            for k in range(int(beats * 2)):
+                octave = 12 if k % 4 == 3 else 0
+                add(music, at + k * BEAT / 2, bass_note(bass + octave, BEAT / 2 - 0.04, True))
+        elif bass_p == "long":
+            add(music, at, bass_note(bass, beats * BEAT - 0.05, False))
+        elif bass_p == "hit":
+            note = bass_note(bass, 2.5, False)
+            add(music, at, note * np.linspace(1, 0, note.shape[0])[:, None])
+
+        if arp:  # up the chord for a beat, then leaping by thirds of it
+            tones = [notes[1] + 12, notes[2] + 12, notes[3] + 12, notes[1] + 24]
+            for k in range(int(beats * 4)):
+                note = tones[(k * 3) % 4] if k % 8 >= 4 else tones[k % 4]
+                sound = pan(arp_note(note), 0.6 if k % 2 else -0.6) * (1.0 if k % 4 == 0 else 0.7)
+                add(music, at + k * STEP, sound)
+                add(send, at + k * STEP, sound * 0.5)
+
+
+def lay_lead(buses, bar, phrase, phrase_bar):
+    """The notes of one bar of a lead phrase, with their echoes."""
+    for beat, beats, note in PHRASES[phrase]:
+        if int(beat // 4) != phrase_bar:
+            continue
+        at = bar * BAR + (beat - 4 * phrase_bar) * BEAT
+        wet = echo(pan(lead_note(note, beats * BEAT), 0.0), 3 * STEP, 0.35, 4)
+        add(buses["music"], at, wet)
+        add(buses["send"], at, wet * 0.7)
+
+
+def render(rng):
+    """Lays every bar of the score into the buses and mixes them: drums
+    dry, pads, bass and lead ducked under the kick, all through one reverb."""
+    buses = {"drums": new_bus(), "music": new_bus(), "send": new_bus()}
+    buses["duck"] = np.ones(buses["drums"].shape[0])
+    kit = {"kick": make_kick(rng), "snare": make_snare(rng), "clap": make_clap(rng),
+           "closed": make_hat(rng, 0.03), "open": make_hat(rng, 0.2),
+           "crash": make_crash(rng), "rise": make_rise(rng)}
+
+    for bar, (_, kick_p, snare_p, hats_p, bass_p, lead_p, arp, riser) in enumerate(BARS):
+        lay_drums(buses, kit, bar, kick_p, snare_p, hats_p, riser)
+        lay_harmony(buses, bar, bass_p, arp)
         if lead_p is not None:
-            phrase, phrase_bar = lead_p
-            for beat, beats, note in PHRASES[phrase]:
-                if int(beat // 4) != phrase_bar:
-                    continue
-                at = start + (beat - 4 * phrase_bar) * BEAT
-                voice = lead_note(note, beats * BEAT)
-                wet = echo(pan(voice, 0.0), 3 * STEP, 0.35, 4)
-                add(music, at, wet)
-                add(send, at, wet * 0.7)
+            lay_lead(buses, bar, *lead_p)
 
-    music *= duck[:, None]
-    mix = drums + music + reverb(send, rng) * 0.55
-    mix = fft_filter(mix, highpass(28))
-    return mix
+    music = buses["music"] * buses["duck"][:, None]
+    mix = buses["drums"] + music + reverb(buses["send"], rng) * 0.55
+    return fft_filter(mix, highpass(28))
 
 
 # --- loudness ----------------------------------------------------------------------------
