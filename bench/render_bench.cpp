@@ -92,24 +92,34 @@ void DrawCaseFrame(const BenchCase& c) {
     }
 }
 
-Figures TimeCase(const BenchCase& c, int frames, std::vector<double>& samples) {
-    const int kWarmUp = 5;
-    samples.clear();
-    for (int frame = 0; frame < kWarmUp + frames; ++frame) {
-        if (c.yaw != kFreeYaw) latticeYaw = c.yaw;
-        const Clock::time_point start = Clock::now();
-        DrawCaseFrame(c);
-        glFinish();
-        const double ms = MsSince(start);
-        // Motion follows the measured frame time, as in the show.
-        frameSeconds = float(ms * 0.001);
-        if (frame >= kWarmUp) samples.push_back(ms);
+void DrawTimedFrame(const BenchCase& c, double* ms) {
+    if (c.yaw != kFreeYaw) latticeYaw = c.yaw;
+    const Clock::time_point start = Clock::now();
+    DrawCaseFrame(c);
+    glFinish();
+    *ms = MsSince(start);
+    // Motion follows the measured frame time, as in the show.
+    frameSeconds = float(*ms * 0.001);
+}
+
+// The cases take turns frame by frame, so that a change in the machine's
+// load (it is shared) weighs on every case alike rather than on whichever
+// ran at the time.
+void TimeCases(int frames, std::vector<double> (&samples)[kCaseCount], Figures (&figures)[kCaseCount]) {
+    const int kWarmUpRounds = 3;
+    for (std::vector<double>& list : samples) list.clear();
+    double ms = 0.0;
+    for (int round = 0; round < kWarmUpRounds + frames; ++round) {
+        for (int c = 0; c < kCaseCount; ++c) {
+            DrawTimedFrame(kCases[c], &ms);
+            if (round >= kWarmUpRounds) samples[c].push_back(ms);
+        }
     }
-    Figures figures;
-    figures.p10Ms = Percentile(samples, 0.10);
-    figures.medianMs = Percentile(samples, 0.50);
-    figures.p90Ms = Percentile(samples, 0.90);
-    return figures;
+    for (int c = 0; c < kCaseCount; ++c) {
+        figures[c].p10Ms = Percentile(samples[c], 0.10);
+        figures[c].medianMs = Percentile(samples[c], 0.50);
+        figures[c].p90Ms = Percentile(samples[c], 0.90);
+    }
 }
 
 // The effects' share of InitScene on a fresh context: textures, sprites,
@@ -187,10 +197,11 @@ int main(int argc, char** argv) {
         }
     }
 
-    // Figures per size and case, for the summary at the end.
+    // Figures per size and case, for the summary at the end; the sample
+    // lists are sized once, before any frame.
     static Figures figures[kSizeCount][kCaseCount];
-    std::vector<double> samples;
-    samples.reserve(frames + 8);
+    static std::vector<double> samples[kCaseCount];
+    for (std::vector<double>& list : samples) list.reserve(frames);
     bool described = false;
 
     for (int s = 0; s < kSizeCount; ++s) {
@@ -205,18 +216,18 @@ int main(int argc, char** argv) {
         }
         std::printf("\n%dx%d, %d frames per case; start-up (textures, sprites, quadrics, anchors) %.1f ms\n",
                     size.width, size.height, frames, TimeStartUp());
+        TimeCases(frames, samples, figures[s]);
         std::printf("%-14s %10s %10s %10s %10s\n", "case", "median_ms", "p10_ms", "p90_ms", "x_floor");
         for (int c = 0; c < kCaseCount; ++c) {
-            const Figures f = TimeCase(kCases[c], frames, samples);
-            figures[s][c] = f;
+            const Figures& f = figures[s][c];
             std::printf("%-14s %10.2f %10.2f %10.2f %10.1f\n", kCases[c].name, f.medianMs, f.p10Ms,
                         f.p90Ms, f.medianMs / figures[s][0].medianMs);
-            std::fflush(stdout);
         }
         for (int c = 0; c < kCaseCount; ++c) {
             std::printf("bench %s %dx%d median_ms=%.2f p90_ms=%.2f\n", kCases[c].name, size.width,
                         size.height, figures[s][c].medianMs, figures[s][c].p90Ms);
         }
+        std::fflush(stdout);
         ResetTunnel();
         CloseOffscreenGL();
     }
