@@ -394,4 +394,43 @@ TEST_F(RenderTest, LatticeAtYawZeroShowsOnlyItsColumnsInFront) {
               long(lattice.rgb.size() / 50));
 }
 
+// The one test on the show's own pictures, as the loader puts them in the
+// table: the title card upright and unmirrored, collage B in its amber tones.
+TEST_F(RenderTest, RealTitleCardShowsUprightAndCollageBInAmber) {
+    Open(640, 480);
+    LoadSceneTextures();
+
+    ClearFrame();
+    DrawTitleOverlay();
+    const Frame title = Read();
+    // Lit pixels per row, on the left and the right half of the picture.
+    auto litIn = [&](int row, int fromX, int toX) {
+        int lit = 0;
+        for (int x = fromX; x < toX; ++x) lit += title.At(x, row)[0] > 128;
+        return lit;
+    };
+    // The main line (picture rows 221 to 269 from the top) lands on screen
+    // rows of about 224 to 282 from the bottom, across the width; the
+    // smaller, right-aligned line (rows 271 to 295, columns 325 to 503) on
+    // rows of about 193 to 222, right of x 403.
+    for (int row = 232; row <= 274; row += 6) {
+        EXPECT_GT(litIn(row, 40, 320), 10) << "main line, row " << row;
+        EXPECT_GT(litIn(row, 320, 600), 10) << "main line, row " << row;
+    }
+    for (int row = 198; row <= 218; row += 5) {
+        EXPECT_EQ(litIn(row, 0, 380), 0) << "second line, row " << row;
+        EXPECT_GT(litIn(row, 420, 610), 5) << "second line, row " << row;
+    }
+    for (int row : {20, 150, 186, 292, 330, 460}) EXPECT_EQ(litIn(row, 0, width_), 0) << "row " << row;
+
+    ClearFrame();
+    DrawCollageOverlayB();
+    const Frame collage = Read();
+    double sum[3] = {0, 0, 0};
+    for (size_t i = 0; i < collage.rgb.size(); ++i) sum[i % 3] += collage.rgb[i];
+    EXPECT_GT(sum[0], 1.2 * sum[1]);
+    EXPECT_GT(sum[1], 1.5 * sum[2]);
+    EXPECT_GT(sum[0] / (width_ * height_), 40.0);  // lit, not an empty slot
+}
+
 }  // namespace
