@@ -2,7 +2,8 @@
 // bars, the overlays' 1.5 x brightness and their order independence, the
 // tunnel's colours and turn, where the sprites land, and the lattice's
 // columns behind the viewer clipped away. Small synthetic textures stand in
-// for the pictures, so every expected pixel follows from the geometry.
+// for the pictures, so every expected pixel follows from the geometry; one
+// last test checks the show's own pictures.
 #include <gtest/gtest.h>
 
 #include <algorithm>
