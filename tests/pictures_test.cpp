@@ -265,11 +265,11 @@ struct CollageTone {
     int resourceId;
     double meanR, meanG, meanB;  // 0..255
     double nearBlackShare;
-    double brightShare;
+    double brightShare, brightTolerance;
 };
 const CollageTone kCollages[] = {
-    {116, 81, 76, 58, 0.45, 0.13},  // collage A: muted olive and sepia
-    {114, 75, 47, 20, 0.45, 0.0},   // collage B: dark amber and brown
+    {116, 81, 76, 58, 0.45, 0.13, 0.03},  // collage A: muted olive and sepia
+    {114, 75, 47, 20, 0.45, 0.0, 0.01},   // collage B: dark amber, next to no bright pixels
 };
 constexpr double kMeanTolerance = 4.0;    // levels of 255, each channel
 constexpr double kShareTolerance = 0.03;  // of all pixels
@@ -296,7 +296,7 @@ TEST(PicturesTest, CollagesHaveTheirToneAndShares) {
         EXPECT_NEAR(want.meanG, sumG / n, kMeanTolerance);
         EXPECT_NEAR(want.meanB, sumB / n, kMeanTolerance);
         EXPECT_NEAR(want.nearBlackShare, nearBlack / n, kShareTolerance);
-        EXPECT_NEAR(want.brightShare, bright / n, kShareTolerance);
+        EXPECT_NEAR(want.brightShare, bright / n, want.brightTolerance);
     }
 }
 

@@ -39,7 +39,7 @@ LUMA = np.array([0.299, 0.587, 0.114])
 
 # Targets: mean (R, G, B), near-black share, bright share (None: kept at 0).
 # The tone fit lands on them; the test allows 4 levels of 255 on each mean
-# channel and 3 points on each share.
+# channel and 3 points on each share (1 point on collage B's bright share).
 COLLAGE_A_TARGET = ((81, 76, 58), 0.45, 0.13)
 COLLAGE_B_TARGET = ((75, 47, 20), 0.45, None)
 
