@@ -161,7 +161,7 @@ int WriteSnapshots(const char* folder) {
         frameSeconds = 0.0f;
         DrawShowFrame(phase);
         glFinish();
-        const std::string path = std::string(folder) + "/" + kShowPhases[phase].name + ".ppm";
+        const std::string path = std::string(folder) + "/" + ShowPhaseName(phase) + ".ppm";
         if (!WritePpm(ReadFrame(width, height), path)) {
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
             return 1;

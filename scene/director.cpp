@@ -31,7 +31,7 @@ struct ScenePhase {
     void (*secondRoutine)();
 };
 
-const ScenePhase scenePhases[] = {
+const ScenePhase scenePhases[kScenePhaseCount] = {
     {0, DrawSpriteField, DrawCollageOverlayA},
     {8000, DrawCubeLattice, DrawCollageOverlayA},
     {16000, DrawTitleOverlay, DrawCollageOverlayB},
@@ -69,13 +69,7 @@ bool InitScene() {
     musicStream = FSOUND_Stream_Open(kMusicFile, FSOUND_2D, 0, 0);
     FSOUND_Stream_Play(FSOUND_FREE, musicStream);
 
-    glShadeModel(GL_SMOOTH);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.5f);
-    glClearDepth(1.0);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_TEXTURE_2D);
-    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    SetFixedSceneState();
 
     // Seeded after the sprites are placed: the first field of a run comes
     // from the unseeded generator and so is the same on every run.
@@ -93,11 +87,7 @@ bool RenderFrame() {
     elapsedMs = timeGetTime() - demoStartMs;
     if (elapsedMs >= kShowLengthMs) ExitProcess(0);
 
-    const ScenePhase& phase = PhaseAt(elapsedMs);
-    phase.firstRoutine();
-    phase.secondRoutine();
-    DrawTunnelBackdrop();
-    DrawLetterboxBars();
+    DrawShowMoment(elapsedMs);
 
     uint32_t now = timeGetTime();
     frameSeconds = (float)(now - lastFrameMs) * 0.001f;
@@ -105,6 +95,26 @@ bool RenderFrame() {
 
     glFlush();
     return true;
+}
+
+uint32_t ScenePhaseStartMs(int phase) { return scenePhases[phase].startMs; }
+
+void SetFixedSceneState() {
+    glShadeModel(GL_SMOOTH);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.5f);
+    glClearDepth(1.0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_TEXTURE_2D);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+}
+
+void DrawShowMoment(uint32_t showMs) {
+    const ScenePhase& phase = PhaseAt(showMs);
+    phase.firstRoutine();
+    phase.secondRoutine();
+    DrawTunnelBackdrop();
+    DrawLetterboxBars();
 }
 
 void ResetDirector() {

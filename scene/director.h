@@ -18,5 +18,14 @@ constexpr uint32_t kShowLengthMs = 43000;
 bool InitScene();
 bool RenderFrame();
 
+// The pieces of those two that tests and benchmarks reuse on a context of
+// their own: the fixed GL state that every start-up sets, and the drawing
+// of one instant of show time below kShowLengthMs (the phase's two
+// routines, then the tunnel and the bars).
+constexpr int kScenePhaseCount = 5;
+uint32_t ScenePhaseStartMs(int phase);  // phase 0 to 4
+void SetFixedSceneState();
+void DrawShowMoment(uint32_t showMs);
+
 // Puts the director's state back to program start (for tests).
 void ResetDirector();

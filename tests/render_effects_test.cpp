@@ -96,7 +96,7 @@ TEST_F(RenderTest, BarsAreBlackInEveryPhase) {
         // White everywhere: every effect lights the whole picture it covers.
         PutEverySlot(MakeSolidTexture(8, 8, 255, 255, 255));
         for (int phase = 0; phase < kShowPhaseCount; ++phase) {
-            SCOPED_TRACE(kShowPhases[phase].name);
+            SCOPED_TRACE(ShowPhaseName(phase));
             DrawShowFrame(phase);
             const Frame frame = Read();
             for (int x = 0; x < c.width; ++x) {

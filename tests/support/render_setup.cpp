@@ -6,48 +6,22 @@
 
 #include <cstdio>
 
-#include "scene/cube_lattice.h"
-#include "scene/overlays.h"
-#include "scene/sprite_field.h"
-#include "scene/tunnel.h"
+#include "shell/scene_window.h"
 #include "tests/support/offscreen_gl.h"
 
-const ShowPhase kShowPhases[kShowPhaseCount] = {
-    {"phase1", DrawSpriteField, DrawCollageOverlayA},
-    {"phase2", DrawCubeLattice, DrawCollageOverlayA},
-    {"phase3", DrawTitleOverlay, DrawCollageOverlayB},
-    {"phase4", DrawCubeLattice, DrawCollageOverlayB},
-    {"phase5", DrawSpriteField, DrawCollageOverlayB},
-};
+std::string ShowPhaseName(int phase) { return "phase" + std::to_string(phase + 1); }
 
 bool OpenShowContext(int width, int height) {
     if (!OpenOffscreenGL(width, height)) return false;
-    // The window's projection: 45 degrees vertical, near plane 0.1 as a
-    // float widened to double, far plane 100.
-    glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, double(width) / double(height), double(0.1f), 100.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    // The fixed state of every start-up.
-    glShadeModel(GL_SMOOTH);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.5f);
-    glClearDepth(1.0);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_TEXTURE_2D);
-    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    ResizeScene(width, height);
+    SetFixedSceneState();
     return true;
 }
 
 void DrawShowFrame(int phase) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
-    kShowPhases[phase].firstRoutine();
-    kShowPhases[phase].secondRoutine();
-    DrawTunnelBackdrop();
-    DrawLetterboxBars();
+    DrawShowMoment(ScenePhaseStartMs(phase));
 }
 
 GLuint MakeRgbTexture(int width, int height, const std::vector<unsigned char>& rgb) {

@@ -9,18 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "scene/director.h"
+
 // Opens an offscreen context of width x height and sets the projection and
 // the fixed state as the show's window and start-up do. False without GL.
 bool OpenShowContext(int width, int height);
 
-// The five phases of the timeline: the two routines each one draws.
-struct ShowPhase {
-    const char* name;
-    void (*firstRoutine)();
-    void (*secondRoutine)();
-};
-constexpr int kShowPhaseCount = 5;
-extern const ShowPhase kShowPhases[kShowPhaseCount];
+// The five phases of the timeline, 0-based; names "phase1" to "phase5".
+constexpr int kShowPhaseCount = kScenePhaseCount;
+std::string ShowPhaseName(int phase);
 
 // One frame of a phase (0-based) as the director draws it: clear, identity,
 // the phase's two routines, the tunnel, the bars.
