@@ -11,7 +11,7 @@ packages=(
   # run: Mesa's drivers, and a virtual X server for machines without a display
   libgl1-mesa-dri libegl-mesa0 xvfb xauth
   # end-to-end tests: keys, windows, screen modes, screenshots, sound
-  xdotool x11-utils x11-xserver-utils imagemagick sox libsox-fmt-mp3
+  xdotool x11-utils x11-xserver-utils imagemagick sox libsox-fmt-mp3 openbox
 )
 
 missing=()
