@@ -1,8 +1,8 @@
 // The window-system operations the shell steps through: window class,
 // display mode, window, device and rendering context, message queue,
 // message boxes and buffer swap. One call per step, each able to fail the
-// way the shell expects (null, 0 or false). Backends: sdl_window_system.cpp
-// for the real show, recording_double.cpp for the tests.
+// way the shell expects (null, 0 or false). Backends: sdl/sdl_window_system.cpp
+// for the real show, double/recording_double.cpp for the tests.
 #pragma once
 
 #include "platform/win_defs.h"

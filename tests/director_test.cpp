@@ -3,7 +3,7 @@
 // the frame clock across a clock wrap and a restart.
 #include <gtest/gtest.h>
 
-#include "platform/recording_double.h"
+#include "platform/double/recording_double.h"
 #include "scene/director.h"
 #include "tests/effects_recorder.h"
 

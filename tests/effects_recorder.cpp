@@ -3,7 +3,7 @@
 // be merged into one sequence.
 #include "tests/effects_recorder.h"
 
-#include "platform/recording_double.h"
+#include "platform/double/recording_double.h"
 
 #include "scene/cube_lattice.h"
 #include "scene/overlays.h"

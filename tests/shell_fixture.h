@@ -2,7 +2,7 @@
 // double back to program start, for the shell's tests.
 #pragma once
 
-#include "platform/recording_double.h"
+#include "platform/double/recording_double.h"
 #include "scene/director.h"
 #include "shell/main_loop.h"
 #include "shell/scene_window.h"

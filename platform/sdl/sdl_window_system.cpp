@@ -21,7 +21,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/sdl_backend.h"
+#include "platform/sdl/sdl_backend.h"
 #include "platform/window_system.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Internal to the SDL2 backend: what its files share with each other.
-// Nothing outside platform/sdl_*.cpp includes this.
+// Nothing outside platform/sdl/ includes this.
 #pragma once
 
 // Starts SDL's video, event and timer parts once; false when there is no

@@ -11,7 +11,7 @@
 
 #include "platform/clock.h"
 #include "platform/process.h"
-#include "platform/sdl_backend.h"
+#include "platform/sdl/sdl_backend.h"
 
 namespace {
 

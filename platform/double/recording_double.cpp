@@ -2,7 +2,7 @@
 // window system, the clock, process exit and the sound output. Each call is
 // logged with its arguments; handles are small numbers that count up, so a
 // test can tell a handle of an earlier window from the current one.
-#include "platform/recording_double.h"
+#include "platform/double/recording_double.h"
 
 #include <cstdarg>
 #include <cstdio>
