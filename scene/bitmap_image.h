@@ -1,4 +1,6 @@
-// Reading a 24-bit, uncompressed, bottom-up bitmap file from memory.
+// Reading a 24-bit, uncompressed, bottom-up bitmap from memory: a bitmap
+// file, or a packed bitmap (the same without its 14-byte file header, as
+// Windows keeps a BITMAP resource).
 #pragma once
 
 #include <cstddef>
@@ -13,4 +15,9 @@ struct BitmapImage {
 
 // True when the bytes hold a complete 24-bit, uncompressed, bottom-up bitmap
 // whose pixel rows fit inside length; the image then points into bytes.
+// Takes a bitmap file ("BM" first) or a packed bitmap (info header first).
 bool ParseBitmapImage(const unsigned char* bytes, size_t length, BitmapImage* image);
+
+// The same for a packed bitmap only: the 40-byte info header, the colour
+// table it declares (if any), then the pixel rows.
+bool ParsePackedBitmap(const unsigned char* bytes, size_t length, BitmapImage* image);

@@ -124,4 +124,73 @@ TEST(BitmapImageTest, RefusesMalformedImages) {
     }
 }
 
+// The same image packed, as Windows keeps a BITMAP resource: the file
+// without its 14-byte file header, `colours` colour-table entries declared
+// in the info header and placed before the pixels.
+std::vector<unsigned char> MakePackedBitmap(int width, int height, uint32_t colours = 0) {
+    std::vector<unsigned char> file = MakeBitmap(width, height, 4 * colours);
+    std::vector<unsigned char> packed(file.begin() + 14, file.end());
+    PutU32(packed, 32, colours);
+    return packed;
+}
+
+TEST(BitmapImageTest, TakesPackedBitmapsInPlace) {
+    struct Case {
+        const char* name;
+        int width, height;
+        uint32_t colours;
+        size_t rowBytes;
+    };
+    const Case cases[] = {
+        {"rows need no fill", 4, 2, 0, 12},
+        {"rows padded to 4 bytes", 5, 3, 0, 16},
+        {"pixels after a declared colour table", 2, 2, 3, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<unsigned char> bytes = MakePackedBitmap(c.width, c.height, c.colours);
+        // Both entry points: the resource loader hands its bytes to the
+        // same parser as the embedded files.
+        for (auto parse : {ParsePackedBitmap, ParseBitmapImage}) {
+            BitmapImage image{};
+            ASSERT_TRUE(parse(bytes.data(), bytes.size(), &image));
+            EXPECT_EQ(c.width, image.width);
+            EXPECT_EQ(c.height, image.height);
+            EXPECT_EQ(c.rowBytes, image.rowBytes);
+            EXPECT_EQ(bytes.data() + 40 + 4 * c.colours, image.pixels);
+        }
+    }
+}
+
+TEST(BitmapImageTest, RefusesMalformedPackedBitmaps) {
+    typedef std::vector<unsigned char> Bytes;
+    // Each case damages a well-formed packed 4 x 4 image (88 bytes).
+    struct Case {
+        const char* name;
+        void (*damage)(Bytes& bytes);
+    };
+    const Case cases[] = {
+        {"no bytes at all", [](Bytes& b) { b.clear(); }},
+        {"truncated info header", [](Bytes& b) { b.resize(39); }},
+        {"a bitmap file header left in front", [](Bytes& b) { b = MakeBitmap(4, 4); b[0] = 'X'; }},
+        {"older 12-byte info header", [](Bytes& b) { PutU32(b, 0, 12); }},
+        {"8 bits per pixel", [](Bytes& b) { PutU16(b, 14, 8); }},
+        {"negative height (top-down rows)", [](Bytes& b) { PutU32(b, 8, (uint32_t)-4); }},
+        {"last pixel byte missing", [](Bytes& b) { b.pop_back(); }},
+        {"colour table pushing the pixels past the end", [](Bytes& b) { PutU32(b, 32, 1); }},
+        // 2^30 entries of 4 bytes: a 32-bit pixel offset would wrap to 40, right
+        // behind the info header, where the pixels of this image lie.
+        {"colour table count wrapping 32 bits", [](Bytes& b) { PutU32(b, 32, 0x40000000u); }},
+        {"largest height", [](Bytes& b) { PutU32(b, 8, 0x7FFFFFFFu); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes bytes = MakePackedBitmap(4, 4);
+        c.damage(bytes);
+        BitmapImage image{};
+        EXPECT_FALSE(ParsePackedBitmap(bytes.data(), bytes.size(), &image));
+        EXPECT_FALSE(ParseBitmapImage(bytes.data(), bytes.size(), &image));
+    }
+}
+
 }  // namespace

@@ -1,0 +1,173 @@
+// Win32 backend, the calls themselves: window class, display mode, window,
+// device context, pixel format, WGL, message queue, message boxes, the
+// multimedia timer and process exit, each where the Win32 documentation
+// puts it. Includes only <windows.h>; win32_window_system.cpp and
+// win32_lifetime.cpp hand the layer's calls over (see win32_calls.h).
+#include <windows.h>
+
+#include "platform/win32/win32_calls.h"
+
+namespace {
+
+// A message on its way through the shell's window procedure. The shell sees
+// 32-bit parameters and returns a 32-bit result; when it hands the message
+// back to DefWindowProcA, the full parameters go to Windows and the full
+// result comes back to it (some defaults return handles or pointers).
+struct Delivery {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool defaulted;
+    LRESULT defaultResult;
+    Delivery* outer;  // a message sent while this one was being handled
+};
+
+Delivery* delivering = nullptr;
+MSG lastMessage;
+bool displayModeChanged = false;
+
+LRESULT CALLBACK BackendWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Delivery delivery = {window, message, wParam, lParam, false, 0, delivering};
+    delivering = &delivery;
+    int32_t shellResult = Win32DeliverToShell(window, message, (uint32_t)wParam, (int32_t)lParam);
+    delivering = delivery.outer;
+    return delivery.defaulted ? delivery.defaultResult : (LRESULT)shellResult;
+}
+
+PIXELFORMATDESCRIPTOR PixelFormat(uint16_t size, uint16_t version, uint32_t flags, uint8_t pixelType,
+                                  uint8_t colorBits, uint8_t depthBits, uint8_t stencilBits,
+                                  uint8_t layerType) {
+    PIXELFORMATDESCRIPTOR format = {};
+    format.nSize = size;
+    format.nVersion = version;
+    format.dwFlags = flags;
+    format.iPixelType = pixelType;
+    format.cColorBits = colorBits;
+    format.cDepthBits = depthBits;
+    format.cStencilBits = stencilBits;
+    format.iLayerType = layerType;
+    return format;
+}
+
+}  // namespace
+
+uint16_t Win32RegisterClass(uint32_t style, void* instance, void* icon, void* cursor, const char* className) {
+    WNDCLASSA windowClass = {};
+    windowClass.style = style;
+    windowClass.lpfnWndProc = BackendWindowProc;
+    windowClass.hInstance = (HINSTANCE)instance;
+    windowClass.hIcon = (HICON)icon;
+    windowClass.hCursor = (HCURSOR)cursor;
+    windowClass.lpszClassName = className;
+    return RegisterClassA(&windowClass);
+}
+
+bool Win32UnregisterClass(const char* className, void* instance) {
+    return UnregisterClassA(className, (HINSTANCE)instance) != FALSE;
+}
+
+void* Win32GetModuleHandle() { return GetModuleHandleA(nullptr); }
+void* Win32LoadStockIcon(int iconId) { return LoadIconA(nullptr, MAKEINTRESOURCEA(iconId)); }
+void* Win32LoadStockCursor(int cursorId) { return LoadCursorA(nullptr, MAKEINTRESOURCEA(cursorId)); }
+
+int32_t Win32ChangeDisplayMode(uint32_t fields, uint32_t bitsPerPixel, uint32_t width, uint32_t height,
+                               uint32_t flags) {
+    DEVMODEA mode = {};
+    mode.dmSize = sizeof mode;
+    mode.dmFields = fields;
+    mode.dmBitsPerPel = bitsPerPixel;
+    mode.dmPelsWidth = width;
+    mode.dmPelsHeight = height;
+    LONG result = ChangeDisplaySettingsA(&mode, flags);
+    if (result == DISP_CHANGE_SUCCESSFUL) displayModeChanged = true;
+    return result;
+}
+
+int32_t Win32RestoreDisplayMode() {
+    displayModeChanged = false;
+    return ChangeDisplaySettingsA(nullptr, 0);
+}
+
+int Win32ShowCursor(bool show) { return ShowCursor(show ? TRUE : FALSE); }
+
+bool Win32AdjustWindowRect(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom, uint32_t style,
+                           bool hasMenu, uint32_t exStyle) {
+    RECT rect = {*left, *top, *right, *bottom};
+    if (!AdjustWindowRectEx(&rect, style, hasMenu ? TRUE : FALSE, exStyle)) return false;
+    *left = rect.left;
+    *top = rect.top;
+    *right = rect.right;
+    *bottom = rect.bottom;
+    return true;
+}
+
+void* Win32CreateWindow(uint32_t exStyle, const char* className, const char* title, uint32_t style, int x,
+                        int y, int width, int height, void* instance) {
+    return CreateWindowExA(exStyle, className, title, style, x, y, width, height, nullptr, nullptr,
+                           (HINSTANCE)instance, nullptr);
+}
+
+bool Win32DestroyWindow(void* window) { return DestroyWindow((HWND)window) != FALSE; }
+bool Win32ShowWindow(void* window, int showCommand) { return ShowWindow((HWND)window, showCommand) != FALSE; }
+bool Win32SetForegroundWindow(void* window) { return SetForegroundWindow((HWND)window) != FALSE; }
+void* Win32SetFocus(void* window) { return SetFocus((HWND)window); }
+
+void* Win32GetDC(void* window) { return GetDC((HWND)window); }
+int Win32ReleaseDC(void* window, void* dc) { return ReleaseDC((HWND)window, (HDC)dc); }
+
+int Win32ChoosePixelFormat(void* dc, uint16_t size, uint16_t version, uint32_t flags, uint8_t pixelType,
+                           uint8_t colorBits, uint8_t depthBits, uint8_t stencilBits, uint8_t layerType) {
+    PIXELFORMATDESCRIPTOR format =
+        PixelFormat(size, version, flags, pixelType, colorBits, depthBits, stencilBits, layerType);
+    return ChoosePixelFormat((HDC)dc, &format);
+}
+
+bool Win32SetPixelFormat(void* dc, int formatIndex, uint16_t size, uint16_t version, uint32_t flags,
+                         uint8_t pixelType, uint8_t colorBits, uint8_t depthBits, uint8_t stencilBits,
+                         uint8_t layerType) {
+    PIXELFORMATDESCRIPTOR format =
+        PixelFormat(size, version, flags, pixelType, colorBits, depthBits, stencilBits, layerType);
+    return SetPixelFormat((HDC)dc, formatIndex, &format) != FALSE;
+}
+
+bool Win32SwapBuffers(void* dc) { return SwapBuffers((HDC)dc) != FALSE; }
+void* Win32CreateContext(void* dc) { return wglCreateContext((HDC)dc); }
+bool Win32MakeCurrent(void* dc, void* rc) { return wglMakeCurrent((HDC)dc, (HGLRC)rc) != FALSE; }
+bool Win32DeleteContext(void* rc) { return wglDeleteContext((HGLRC)rc) != FALSE; }
+
+int Win32MessageBox(const char* text, const char* caption, uint32_t flags) {
+    return MessageBoxA(nullptr, text, caption, flags);
+}
+
+bool Win32PeekMessage(Win32Message* message) {
+    if (!PeekMessageA(&lastMessage, nullptr, 0, 0, PM_REMOVE)) return false;
+    message->window = lastMessage.hwnd;
+    message->message = lastMessage.message;
+    message->wParam = (uint32_t)lastMessage.wParam;
+    message->lParam = (int32_t)lastMessage.lParam;
+    return true;
+}
+
+bool Win32TranslateLastMessage() { return TranslateMessage(&lastMessage) != FALSE; }
+intptr_t Win32DispatchLastMessage() { return DispatchMessageA(&lastMessage); }
+void Win32PostQuitMessage(int exitCode) { PostQuitMessage(exitCode); }
+
+int32_t Win32DefWindowProc(void* window, uint32_t message, uint32_t wParam, int32_t lParam) {
+    Delivery* in = delivering;
+    if (in && in->window == (HWND)window && in->message == message && (uint32_t)in->wParam == wParam &&
+        (int32_t)in->lParam == lParam) {
+        in->defaultResult = DefWindowProcA(in->window, in->message, in->wParam, in->lParam);
+        in->defaulted = true;
+        return (int32_t)in->defaultResult;
+    }
+    return (int32_t)DefWindowProcA((HWND)window, message, wParam, lParam);
+}
+
+uint32_t Win32TimeGetTime() { return timeGetTime(); }
+
+void Win32EndProcess(unsigned exitCode) {
+    if (displayModeChanged) Win32RestoreDisplayMode();
+    Win32CloseMusic();
+    ExitProcess(exitCode);
+}
