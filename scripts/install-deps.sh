@@ -12,6 +12,11 @@ packages=(
   libgl1-mesa-dri libegl-mesa0 xvfb xauth
   # end-to-end tests: keys, windows, screen modes, screenshots, sound
   xdotool x11-utils x11-xserver-utils imagemagick sox libsox-fmt-mp3 openbox
+  # Windows build (mingw-w64, posix threads) and its trial under Wine. Wine's
+  # X11 driver loads these X and GL libraries at run time, and libwine only
+  # recommends them: RandR for the display-mode change, GL for WGL.
+  g++-mingw-w64-x86-64-posix wine wine64
+  libgl1 libxrandr2 libxrender1 libxcursor1 libxi6 libxfixes3 libxcomposite1 libxinerama1 libxxf86vm1
 )
 
 missing=()

@@ -82,6 +82,24 @@ TEST(PicturesTest, EveryFileIsAPlain24BitBottomUpBitmapOfItsSize) {
     }
 }
 
+// The Windows build carries each picture as a BITMAP resource, which is the
+// file without its 14-byte file header; the same parser must find the same
+// pixels in it.
+TEST(PicturesTest, EveryPictureReadsTheSameAsAWindowsResource) {
+    for (const PictureSize& expected : kPictures) {
+        SCOPED_TRACE(::testing::Message() << "picture " << expected.resourceId);
+        const std::vector<unsigned char>& bytes = PictureFile(expected.resourceId);
+        ASSERT_GT(bytes.size(), 14u);
+        BitmapImage fromFile{}, fromResource{};
+        ASSERT_TRUE(ParseBitmapImage(bytes.data(), bytes.size(), &fromFile));
+        ASSERT_TRUE(ParseBitmapImage(bytes.data() + 14, bytes.size() - 14, &fromResource));
+        EXPECT_EQ(fromFile.width, fromResource.width);
+        EXPECT_EQ(fromFile.height, fromResource.height);
+        EXPECT_EQ(fromFile.rowBytes, fromResource.rowBytes);
+        EXPECT_EQ(fromFile.pixels, fromResource.pixels);
+    }
+}
+
 // A flipped or shifted board breaks the rule in some rows or columns.
 TEST(PicturesTest, CheckerboardFollowsItsRuleOnEveryPixel) {
     BitmapImage image{};

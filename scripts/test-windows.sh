@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# The Windows stage of ./test: cross-builds ambrelune.exe with mingw-w64
+# (into build-win64/, like ./build-windows) and tries it under Wine in a
+# private X server with a private Wine prefix (tests/e2e/windows_smoke.sh).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+started=$SECONDS
+cmake -S . -B build-win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build-win64 -j"$(nproc)" --target ambrelune
+echo "Windows build: $((SECONDS - started)) s"
+timeout --kill-after=10 150 bash tests/e2e/windows_smoke.sh \
+  build-win64/show/ambrelune.exe build-win64/wineprefix
+echo "Windows stage: $((SECONDS - started)) s"

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The Windows executable under Wine, in a private Xvfb that offers the
+# show's two modes beside its 1024 x 768 desktop: the window "ogl" in a real
+# 640 x 480 mode with the lit band between black bars, F1 to a framed
+# "Ambrelune" of 800 x 600 and the desktop mode, F1 again to 800 x 600
+# fullscreen, Esc back to the desktop mode with status 0. Then, with no
+# 640 x 480 mode, the fallback question answered Yes.
+# Arguments: ambrelune.exe, the Wine prefix folder (made when absent).
+source "$(dirname "$0")/lib.sh" "$1" /dev/null
+SHOW_MUSIC="$(dirname "$SHOW_EXE")/but_tonight.mp3"
+
+export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
+WINEPREFIX=$(readlink -f "$2")
+# The prefix's wineserver ends before the X server it shows windows on.
+trap 'wineserver -k 2>/dev/null || true; cleanup' EXIT
+
+# hold_key ID KEY: a real key press (XTEST) to that window, held across a
+# frame: the show looks at its keys once per frame.
+hold_key() {
+  xdotool windowfocus "$1"
+  xdotool keydown "$2"
+  sleep 0.3
+  xdotool keyup "$2"
+}
+
+# check_bars FILE: black bars over the top and bottom 94 rows of a 640 x 480
+# picture, a lit band between them.
+check_bars() {
+  mapfile -t means < <(row_means "$1")
+  [ "${#means[@]}" -eq 480 ] || fail "screenshot has ${#means[@]} rows"
+  local row lit=0
+  for row in $(seq 0 93) $(seq 386 479); do
+    [ "${means[$row]}" -eq 0 ] || fail "row $row is not black (mean ${means[$row]})"
+  done
+  for row in $(seq 97 382); do
+    [ "${means[$row]}" -gt 0 ] && lit=$((lit + 1))
+  done
+  [ "$lit" -ge 280 ] || fail "only $lit of 286 band rows are lit"
+}
+
+start_x 1024x768
+add_mode 640x480
+add_mode 800x600
+desktop=$(current_mode)
+
+wineserver -k 2>/dev/null || true
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  started=$SECONDS
+  wineboot -i >/dev/null 2>&1 || fail "wineboot could not make the prefix $WINEPREFIX"
+  echo "Wine prefix made in $((SECONDS - started)) s"
+fi
+
+start_show --music "$SHOW_MUSIC" wine
+id=$(wait_window ogl 40)
+sleep 1.5
+[ "$(current_mode)" = "640x480" ] || fail "fullscreen left the screen at $(current_mode)"
+[ "$(client_geometry "$id")" = "640x480+0+0" ] || fail "fullscreen window is $(client_geometry "$id")"
+pass "window 'ogl' fullscreen, the screen switched to 640x480"
+
+screenshot "$WORK/phase1.png"
+check_bars "$WORK/phase1.png"
+pass "phase 1: black bars, lit band"
+
+hold_key "$id" F1
+id=$(wait_window Ambrelune 20)
+sleep 1
+size=$(client_geometry "$id"); size=${size%%+*}
+[ "$size" = "800x600" ] || fail "window after F1 is $size"
+[ "$(current_mode)" = "$desktop" ] || fail "windowed after F1, but the screen is at $(current_mode)"
+pass "F1: framed 'Ambrelune' 800x600, desktop mode back"
+
+hold_key "$id" F1
+sleep 2
+id=$(wait_window Ambrelune 20)
+[ "$(current_mode)" = "800x600" ] || fail "second F1 left the screen at $(current_mode)"
+[ "$(client_geometry "$id")" = "800x600+0+0" ] || fail "fullscreen window is $(client_geometry "$id")"
+pass "F1 again: fullscreen 'Ambrelune' at 800x600"
+
+hold_key "$id" Escape
+wait_exit 15
+[ "$SHOW_STATUS" -eq 0 ] || fail "Esc ended with $SHOW_STATUS"
+[ "$(current_mode)" = "$desktop" ] || fail "after Esc the screen is at $(current_mode)"
+pass "Esc: status 0, desktop mode $desktop back"
+
+# A screen without the show's mode: the question, answered Yes, gives a
+# framed window of the asked client size, and the screen keeps its mode.
+xrandr --delmode screen 640x480
+start_show wine
+box=""
+for _ in $(seq 100); do
+  box=$(xwininfo -root -tree | grep -F '"Tarvik GL":' | awk '{print $1; exit}' || true)
+  [ -n "$box" ] && break
+  sleep 0.2
+done
+[ -n "$box" ] || fail "no question titled 'Tarvik GL'"
+sleep 0.5
+hold_key "$box" Return
+id=$(wait_window ogl 20)
+sleep 1
+size=$(client_geometry "$id"); size=${size%%+*}
+[ "$size" = "640x480" ] || fail "fallback window is $size"
+[ "$(current_mode)" = "$desktop" ] || fail "the fallback changed the screen to $(current_mode)"
+pass "fallback question answered Yes: framed 'ogl' 640x480, silent without music"
+hold_key "$id" Escape
+wait_exit 15
+[ "$SHOW_STATUS" -eq 0 ] || fail "Esc ended with $SHOW_STATUS"
