@@ -17,6 +17,9 @@ packages=(
   # recommends them: RandR for the display-mode change, GL for WGL.
   g++-mingw-w64-x86-64-posix wine wine64
   libgl1 libxrandr2 libxrender1 libxcursor1 libxi6 libxfixes3 libxcomposite1 libxinerama1 libxxf86vm1
+  # ...and the music under Wine: its MP3 decoder is GStreamer's, its sound
+  # device a PulseAudio null sink that the test records.
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good pulseaudio pulseaudio-utils
 )
 
 missing=()

@@ -3,16 +3,42 @@
 # show's two modes beside its 1024 x 768 desktop: the window "ogl" in a real
 # 640 x 480 mode with the lit band between black bars, F1 to a framed
 # "Ambrelune" of 800 x 600 and the desktop mode, F1 again to 800 x 600
-# fullscreen, Esc back to the desktop mode with status 0. Then, with no
-# 640 x 480 mode, the fallback question answered Yes.
+# fullscreen, Esc back to the desktop mode with status 0. The music (a
+# steady noise, so that two copies would play louder than one) is heard
+# through a private PulseAudio null sink, as loud after F1 as before.
+# Then, with no 640 x 480 mode, the fallback question answered Yes.
 # Arguments: ambrelune.exe, the Wine prefix folder (made when absent).
 source "$(dirname "$0")/lib.sh" "$1" /dev/null
-SHOW_MUSIC="$(dirname "$SHOW_EXE")/but_tonight.mp3"
 
 export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
 WINEPREFIX=$(readlink -f "$2")
+PULSE_PID=""
 # The prefix's wineserver ends before the X server it shows windows on.
-trap 'wineserver -k 2>/dev/null || true; cleanup' EXIT
+trap 'wineserver -k 2>/dev/null || true; [ -n "$PULSE_PID" ] && kill "$PULSE_PID"; cleanup' EXIT
+
+# start_pulse: a sound server of our own whose only device is a null sink
+# named "show"; its monitor records what the show plays.
+start_pulse() {
+  mkdir -p "$WORK/pulse"
+  export PULSE_SERVER="unix:$WORK/pulse/socket"
+  HOME="$WORK/pulse" XDG_RUNTIME_DIR="$WORK/pulse" pulseaudio -n --daemonize=no --exit-idle-time=-1 \
+    --disallow-exit -L "module-null-sink sink_name=show" \
+    -L "module-native-protocol-unix socket=$WORK/pulse/socket auth-anonymous=1" \
+    >"$WORK/pulse.log" 2>&1 &
+  PULSE_PID=$!
+  for _ in $(seq 50); do pactl info >/dev/null 2>&1 && return 0; sleep 0.2; done
+  fail "PulseAudio did not start: $(tail -3 "$WORK/pulse.log")"
+}
+
+# record_rms SECONDS: the RMS amplitude (0 to 1) of what the sink plays,
+# over the samples that are not silent: a busy machine can leave gaps in
+# the stream, which say nothing about how many copies play.
+record_rms() {
+  timeout "$1" pacat --record -d show.monitor --format=s16le --rate=44100 --channels=2 \
+    >"$WORK/capture.raw" || true
+  od -An -v -td2 -w2 "$WORK/capture.raw" |
+    awk '$1 != 0 {sum += ($1 / 32768) ^ 2; n++} END {printf "%.4f\n", n ? sqrt(sum / n) : 0}'
+}
 
 # hold_key ID KEY: a real key press (XTEST) to that window, held across a
 # frame: the show looks at its keys once per frame.
@@ -50,7 +76,10 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "Wine prefix made in $((SECONDS - started)) s"
 fi
 
-start_show --music "$SHOW_MUSIC" wine
+# Two copies of a noise, seconds apart, add up to about 1.4 times the RMS of one.
+sox -n -r 44100 -c 2 "$WORK/noise.mp3" synth 60 whitenoise vol 0.3
+start_pulse
+start_show --music "$WORK/noise.mp3" wine
 id=$(wait_window ogl 40)
 sleep 1.5
 [ "$(current_mode)" = "640x480" ] || fail "fullscreen left the screen at $(current_mode)"
@@ -61,6 +90,10 @@ screenshot "$WORK/phase1.png"
 check_bars "$WORK/phase1.png"
 pass "phase 1: black bars, lit band"
 
+first_rms=$(record_rms 3)
+awk -v rms="$first_rms" 'BEGIN {exit !(rms > 0.01)}' || fail "the music is not heard (RMS ${first_rms:-none})"
+pass "the music plays (RMS $first_rms)"
+
 hold_key "$id" F1
 id=$(wait_window Ambrelune 20)
 sleep 1
@@ -68,6 +101,10 @@ size=$(client_geometry "$id"); size=${size%%+*}
 [ "$size" = "800x600" ] || fail "window after F1 is $size"
 [ "$(current_mode)" = "$desktop" ] || fail "windowed after F1, but the screen is at $(current_mode)"
 pass "F1: framed 'Ambrelune' 800x600, desktop mode back"
+rms=$(record_rms 3)
+awk -v rms="$rms" -v first="$first_rms" 'BEGIN {exit !(rms > 0.7 * first && rms < 1.2 * first)}' ||
+  fail "after F1 the music plays at RMS ${rms:-none}, before at $first_rms"
+pass "F1: the music plays as one copy (RMS $rms)"
 
 hold_key "$id" F1
 sleep 2
