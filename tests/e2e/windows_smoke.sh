@@ -49,6 +49,19 @@ hold_key() {
   xdotool keyup "$2"
 }
 
+# client_size ID WxH: the size of the window's client area once it has
+# that size, or after 5 s the size it has then (Wine lays a framed window
+# out in steps).
+client_size() {
+  local size
+  for _ in $(seq 25); do
+    size=$(client_geometry "$1"); size=${size%%+*}
+    [ "$size" = "$2" ] && break
+    sleep 0.2
+  done
+  echo "$size"
+}
+
 # check_bars FILE: black bars over the top and bottom 94 rows of a 640 x 480
 # picture, a lit band between them.
 check_bars() {
@@ -96,8 +109,7 @@ pass "the music plays (RMS $first_rms)"
 
 hold_key "$id" F1
 id=$(wait_window Ambrelune 20)
-sleep 1
-size=$(client_geometry "$id"); size=${size%%+*}
+size=$(client_size "$id" 800x600)
 [ "$size" = "800x600" ] || fail "window after F1 is $size"
 [ "$(current_mode)" = "$desktop" ] || fail "windowed after F1, but the screen is at $(current_mode)"
 pass "F1: framed 'Ambrelune' 800x600, desktop mode back"
@@ -133,8 +145,7 @@ done
 sleep 0.5
 hold_key "$box" Return
 id=$(wait_window ogl 20)
-sleep 1
-size=$(client_geometry "$id"); size=${size%%+*}
+size=$(client_size "$id" 640x480)
 [ "$size" = "640x480" ] || fail "fallback window is $size"
 [ "$(current_mode)" = "$desktop" ] || fail "the fallback changed the screen to $(current_mode)"
 pass "fallback question answered Yes: framed 'ogl' 640x480, silent without music"
