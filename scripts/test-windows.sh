@@ -9,6 +9,8 @@ cmake --no-warn-unused-cli -S . -B build-win64 -DCMAKE_TOOLCHAIN_FILE=cmake/ming
   -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-win64 -j"$(nproc)" --target ambrelune
 echo "Windows build: $((SECONDS - started)) s"
+# The X11 tool that sends a close request as a window manager would.
+cc -o build-win64/close_request tests/e2e/close_request.c -lX11
 timeout --kill-after=10 150 bash tests/e2e/windows_smoke.sh \
-  build-win64/show/ambrelune.exe build-win64/wineprefix
+  build-win64/show/ambrelune.exe build-win64/wineprefix build-win64/close_request
 echo "Windows stage: $((SECONDS - started)) s"

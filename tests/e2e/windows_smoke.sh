@@ -6,15 +6,18 @@
 # fullscreen, Esc back to the desktop mode with status 0. The music (a
 # steady noise, so that two copies would play louder than one) is heard
 # through a private PulseAudio null sink, as loud after F1 as before.
-# Then, with no 640 x 480 mode, the fallback question answered Yes.
-# Arguments: ambrelune.exe, the Wine prefix folder (made when absent).
-source "$(dirname "$0")/lib.sh" "$1" /dev/null
+# Then, with no 640 x 480 mode, the fallback question answered Yes, and a
+# close request (as a window manager sends it) ends the show with status 0.
+# Arguments: ambrelune.exe, the Wine prefix folder (made when absent), the
+# close_request tool.
+source "$(dirname "$0")/lib.sh" "$1" "$3"
 
 export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
 WINEPREFIX=$(readlink -f "$2")
 PULSE_PID=""
 # The prefix's wineserver ends before the X server it shows windows on.
-trap 'wineserver -k 2>/dev/null || true; [ -n "$PULSE_PID" ] && kill "$PULSE_PID"; cleanup' EXIT
+trap '[ -n "$SHOW_PID" ] && kill -9 "$SHOW_PID"; wineserver -k 2>/dev/null || true
+      [ -n "$PULSE_PID" ] && kill "$PULSE_PID"; cleanup' EXIT
 
 # start_pulse: a sound server of our own whose only device is a null sink
 # named "show"; its monitor records what the show plays.
@@ -40,14 +43,35 @@ record_rms() {
     awk '$1 != 0 {sum += ($1 / 32768) ^ 2; n++} END {printf "%.4f\n", n ? sqrt(sum / n) : 0}'
 }
 
-# hold_key ID KEY: a real key press (XTEST) to that window, held across a
-# frame: the show looks at its keys once per frame.
+# hold_key ID KEY [SECONDS]: a real key press (XTEST) to that window,
+# held 0.3 s or the time given.
 hold_key() {
   xdotool windowfocus "$1"
   xdotool keydown "$2"
-  sleep 0.3
+  sleep "${3:-0.3}"
   xdotool keyup "$2"
 }
+
+# press_until ID KEY SECONDS CHECK...: holds KEY for SECONDS, up to three
+# times, until the command CHECK succeeds within 8 s of a press. The show
+# looks at its keys once per frame, and a frame of a loaded machine can
+# outlast a press; a press that was seen is never repeated.
+press_until() {
+  local id=$1 key=$2 hold=$3
+  shift 3
+  for _ in 1 2 3; do
+    hold_key "$id" "$key" "$hold"
+    for _ in $(seq 40); do
+      "$@" && return 0
+      sleep 0.2
+    done
+  done
+  return 1
+}
+
+window_up() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+mode_is() { [ "$(current_mode)" = "$1" ]; }
+show_ended() { ! kill -0 "$SHOW_PID" 2>/dev/null; }
 
 # client_size ID WxH: the size of the window's client area once it has
 # that size, or after 5 s the size it has then (Wine lays a framed window
@@ -62,9 +86,10 @@ client_size() {
   echo "$size"
 }
 
-# check_bars FILE: black bars over the top and bottom 94 rows of a 640 x 480
-# picture, a lit band between them.
-check_bars() {
+# lit_band_rows FILE: how many of the 286 rows between the bars of a
+# 640 x 480 picture are lit; fails unless the top and bottom 94 rows (the
+# bars) are black.
+lit_band_rows() {
   mapfile -t means < <(row_means "$1")
   [ "${#means[@]}" -eq 480 ] || fail "screenshot has ${#means[@]} rows"
   local row lit=0
@@ -74,7 +99,7 @@ check_bars() {
   for row in $(seq 97 382); do
     [ "${means[$row]}" -gt 0 ] && lit=$((lit + 1))
   done
-  [ "$lit" -ge 280 ] || fail "only $lit of 286 band rows are lit"
+  echo "$lit"
 }
 
 start_x 1024x768
@@ -99,15 +124,23 @@ sleep 1.5
 [ "$(client_geometry "$id")" = "640x480+0+0" ] || fail "fullscreen window is $(client_geometry "$id")"
 pass "window 'ogl' fullscreen, the screen switched to 640x480"
 
-screenshot "$WORK/phase1.png"
-check_bars "$WORK/phase1.png"
+# The window shows before the textures load: the first frame may take a
+# few seconds on a busy machine, and phase 1 lasts 8 s from it.
+for _ in $(seq 12); do
+  screenshot "$WORK/phase1.png"
+  lit=$(lit_band_rows "$WORK/phase1.png")
+  [ "$lit" -ge 280 ] && break
+  sleep 0.5
+done
+[ "$lit" -ge 280 ] || fail "only $lit of 286 band rows are lit"
 pass "phase 1: black bars, lit band"
 
 first_rms=$(record_rms 3)
 awk -v rms="$first_rms" 'BEGIN {exit !(rms > 0.01)}' || fail "the music is not heard (RMS ${first_rms:-none})"
 pass "the music plays (RMS $first_rms)"
 
-hold_key "$id" F1
+# F1 held below the 0.66 s after which it would repeat (and toggle again).
+press_until "$id" F1 0.5 window_up Ambrelune || fail "F1 gave no window 'Ambrelune'"
 id=$(wait_window Ambrelune 20)
 size=$(client_size "$id" 800x600)
 [ "$size" = "800x600" ] || fail "window after F1 is $size"
@@ -118,15 +151,14 @@ awk -v rms="$rms" -v first="$first_rms" 'BEGIN {exit !(rms > 0.7 * first && rms 
   fail "after F1 the music plays at RMS ${rms:-none}, before at $first_rms"
 pass "F1: the music plays as one copy (RMS $rms)"
 
-hold_key "$id" F1
-sleep 2
+press_until "$id" F1 0.5 mode_is 800x600 || fail "second F1 left the screen at $(current_mode)"
+sleep 1
 id=$(wait_window Ambrelune 20)
-[ "$(current_mode)" = "800x600" ] || fail "second F1 left the screen at $(current_mode)"
 [ "$(client_geometry "$id")" = "800x600+0+0" ] || fail "fullscreen window is $(client_geometry "$id")"
 pass "F1 again: fullscreen 'Ambrelune' at 800x600"
 
-hold_key "$id" Escape
-wait_exit 15
+press_until "$id" Escape 1 show_ended || fail "Esc did not end the show"
+wait_exit 5
 [ "$SHOW_STATUS" -eq 0 ] || fail "Esc ended with $SHOW_STATUS"
 [ "$(current_mode)" = "$desktop" ] || fail "after Esc the screen is at $(current_mode)"
 pass "Esc: status 0, desktop mode $desktop back"
@@ -149,6 +181,7 @@ size=$(client_size "$id" 640x480)
 [ "$size" = "640x480" ] || fail "fallback window is $size"
 [ "$(current_mode)" = "$desktop" ] || fail "the fallback changed the screen to $(current_mode)"
 pass "fallback question answered Yes: framed 'ogl' 640x480, silent without music"
-hold_key "$id" Escape
+"$CLOSE_REQUEST" "$id"
 wait_exit 15
-[ "$SHOW_STATUS" -eq 0 ] || fail "Esc ended with $SHOW_STATUS"
+[ "$SHOW_STATUS" -eq 0 ] || fail "a close request ended with $SHOW_STATUS"
+pass "a close request ends with status 0"
