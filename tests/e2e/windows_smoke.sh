@@ -18,6 +18,8 @@ PULSE_PID=""
 # The prefix's wineserver ends before the X server it shows windows on.
 trap '[ -n "$SHOW_PID" ] && kill -9 "$SHOW_PID"; wineserver -k 2>/dev/null || true
       [ -n "$PULSE_PID" ] && kill "$PULSE_PID"; cleanup' EXIT
+# A signal (timeout's, or a closed pipe) takes the same way out.
+trap 'exit 1' TERM INT HUP PIPE
 
 # start_pulse: a sound server of our own whose only device is a null sink
 # named "show"; its monitor records what the show plays.
