@@ -48,19 +48,18 @@ endif()
 # Filled in and installed at install time, for that install's prefix.
 function(ambrelune_install_configured)
   cmake_parse_arguments(ARG "" "" "LAUNCHERS;MANUALS" ${ARGN})
-  set(lines
-    "set(AMBRELUNE_PACKAGING \"${packaging_source}\")"
-    "set(AMBRELUNE_STAGE \"${packaging_build}/stage\")"
-    "set(AMBRELUNE_VERSION \"${PROJECT_VERSION}\")"
-    "set(AMBRELUNE_BINDIR \"${CMAKE_INSTALL_BINDIR}\")"
-    "set(AMBRELUNE_DATADIR \"${CMAKE_INSTALL_DATADIR}\")"
-    "set(AMBRELUNE_MANDIR \"${CMAKE_INSTALL_MANDIR}\")"
-    "set(AMBRELUNE_SHOW_DIR \"${AMBRELUNE_SHOW_DIR}\")"
-    "set(AMBRELUNE_DOC_DIR \"${AMBRELUNE_DOC_DIR}\")"
-    "set(AMBRELUNE_LAUNCHERS \"${ARG_LAUNCHERS}\")"
-    "set(AMBRELUNE_MANUALS \"${ARG_MANUALS}\")"
-    "include(\"${packaging_source}/install_configured.cmake\")")
-  string(JOIN "\n" code ${lines})
+  string(CONCAT code
+    "set(AMBRELUNE_PACKAGING \"${packaging_source}\")\n"
+    "set(AMBRELUNE_STAGE \"${packaging_build}/stage\")\n"
+    "set(AMBRELUNE_VERSION \"${PROJECT_VERSION}\")\n"
+    "set(AMBRELUNE_BINDIR \"${CMAKE_INSTALL_BINDIR}\")\n"
+    "set(AMBRELUNE_DATADIR \"${CMAKE_INSTALL_DATADIR}\")\n"
+    "set(AMBRELUNE_MANDIR \"${CMAKE_INSTALL_MANDIR}\")\n"
+    "set(AMBRELUNE_SHOW_DIR \"${AMBRELUNE_SHOW_DIR}\")\n"
+    "set(AMBRELUNE_DOC_DIR \"${AMBRELUNE_DOC_DIR}\")\n"
+    "set(AMBRELUNE_LAUNCHERS ${ARG_LAUNCHERS})\n"
+    "set(AMBRELUNE_MANUALS ${ARG_MANUALS})\n"
+    "include(\"${packaging_source}/install_configured.cmake\")\n")
   install(CODE "${code}")
 endfunction()
 
@@ -109,6 +108,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS libgl1)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# CPack's install leaves the manifest of the user's own install as it was.
+set(CPACK_AMBRELUNE_MANIFEST ${CMAKE_BINARY_DIR}/install_manifest.txt)
+set(CPACK_INSTALL_SCRIPTS ${packaging_source}/cpack_manifest.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${packaging_source}/cpack_manifest.cmake)
 include(CPack)
 
 # --- test: install, run, package ---------------------------------------------------

@@ -12,7 +12,8 @@
 #     show is stopped once 3 s of its sound are captured).
 # Meanwhile: the menu entry validates, the icons have their sizes, and the
 # package holds the expected files under /usr, depends on the libraries the
-# show links, and lintian finds no error or warning in it. About 50 s.
+# show links, and lintian finds no error or warning in it. Last, the
+# uninstall target removes what was installed. About 50 s.
 set -euo pipefail
 
 BUILD=$(readlink -f "${1:?usage: $0 BUILD_DIR}")
@@ -29,7 +30,7 @@ cleanup() {
   local pid
   # A show (or package build) still running is past saving: SIGKILL, as SDL's own exit
   # path can hang. The X servers get the polite signal and clean up.
-  for pid in "${STOPPED_AT_EXIT[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
+  for pid in "${STOPPED_AT_EXIT[@]}"; do kill -9 "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
   for pid in "${XSERVERS[@]}"; do kill "$pid" 2>/dev/null || true; done
   if [ -e "$WORK/manifest.saved" ]; then cp -p "$WORK/manifest.saved" "$MANIFEST"; else rm -f "$MANIFEST"; fi
   rm -rf "$WORK"
@@ -128,6 +129,7 @@ while [ "$(stat -c %s "$WORK/own.raw" 2>/dev/null || echo 0)" -lt $((44100 * 4 *
   sleep 0.2
 done
 kill -9 "$own_show" 2>/dev/null || true
+wait "$own_show" 2>/dev/null || true
 pitch=$(audio_stat "$WORK/own.raw" "Rough +frequency")
 awk -v f="$pitch" 'BEGIN {exit !(f > 430 && f < 450)}' || fail "started beside its own track, the show played $pitch Hz, not 440"
 pass "started beside its own track, the show plays that one ($pitch Hz)"
@@ -166,3 +168,9 @@ length=$(($(cat "$WORK/installed.ended") - started))
 rms=$(audio_stat "$WORK/elsewhere/capture.raw" "RMS +amplitude")
 awk -v r="$rms" 'BEGIN {exit !(r > 0.02)}' || fail "started elsewhere, the show was silent (RMS $rms)"
 pass "started elsewhere, the show played the installed music (RMS $rms) and ended with 0 after $length s"
+
+# --- and away again ------------------------------------------------------------------
+cmake --build "$BUILD" --target uninstall >"$WORK/uninstall.log" 2>&1 || fail "uninstall: $(cat "$WORK/uninstall.log")"
+left=$(find "$PREFIX" -type f -o -type l -o -type d -name ambrelune)
+[ -z "$left" ] || fail "uninstall left: $left"
+pass "the uninstall target removes every installed file and the show's own folders"
