@@ -103,8 +103,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The dependencies are the libraries the executables link, as dpkg-shlibdeps
-# finds them.
-# SDL opens libGL.so.1 at run time for its GLX contexts, which no link shows.
+# finds them, and libGL.so.1, which SDL opens at run time for its GLX
+# contexts and no link shows.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS libgl1)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
