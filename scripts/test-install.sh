@@ -104,14 +104,16 @@ start_x installed
 installed=$DISPLAY_NUMBER
 start_x own
 own=$DISPLAY_NUMBER
-(cd "$WORK/elsewhere" && exec env DISPLAY=":$installed" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=capture.raw \
+# The shows run niced: their clock is the wall clock, and the package build
+# beside them gets the processor sooner.
+(cd "$WORK/elsewhere" && exec nice -n 10 env DISPLAY=":$installed" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=capture.raw \
   "$PREFIX/bin/ambrelune") >"$WORK/installed.out" 2>&1 &
 installed_show=$!
 STOPPED_AT_EXIT+=("$installed_show")
 # Notes when that show ends, while the checks below take their time.
 (while kill -0 "$installed_show" 2>/dev/null; do sleep 0.2; done; echo $SECONDS >"$WORK/installed.ended") &
 STOPPED_AT_EXIT+=($!)
-(cd "$WORK/own" && exec env DISPLAY=":$own" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/own.raw" \
+(cd "$WORK/own" && exec nice -n 10 env DISPLAY=":$own" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/own.raw" \
   "$PREFIX/bin/ambrelune") >"$WORK/own.out" 2>&1 &
 own_show=$!
 STOPPED_AT_EXIT+=("$own_show")
