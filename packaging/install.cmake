@@ -63,19 +63,22 @@ function(ambrelune_install_configured)
   install(CODE "${code}")
 endfunction()
 
-# --- the capture tool, when the build has it -------------------------------------
+# --- the capture tool, when the build has it; the package settings ------------------
 # Deferred to the end of the top folder, so it sees the target wherever the
-# capture's folder is added.
-function(ambrelune_install_capture)
+# capture's folder is added. The capture runs the ffmpeg program to encode,
+# which no link shows: the package recommends it (the show needs none).
+function(ambrelune_finish_install)
   if(TARGET ambrelune-capture)
     install(TARGETS ambrelune-capture RUNTIME DESTINATION ${AMBRELUNE_SHOW_DIR})
     ambrelune_install_configured(LAUNCHERS ambrelune ambrelune-capture
       MANUALS ambrelune.6 ambrelune-capture.1)
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS ffmpeg)
   else()
     ambrelune_install_configured(LAUNCHERS ambrelune MANUALS ambrelune.6)
   endif()
+  include(CPack)
 endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL ambrelune_install_capture)
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL ambrelune_finish_install)
 
 # --- removing a cmake --install ---------------------------------------------------
 add_custom_target(uninstall
@@ -112,7 +115,7 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_AMBRELUNE_MANIFEST ${CMAKE_BINARY_DIR}/install_manifest.txt)
 set(CPACK_INSTALL_SCRIPTS ${packaging_source}/cpack_manifest.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${packaging_source}/cpack_manifest.cmake)
-include(CPack)
+# include(CPack) comes with the capture's settings above, at the end.
 
 # --- test: install, run, package ---------------------------------------------------
 if(BUILD_TESTING)
