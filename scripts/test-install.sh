@@ -12,8 +12,10 @@
 #     show is stopped once 3 s of its sound are captured).
 # Meanwhile: the menu entry validates, the icons have their sizes, and the
 # package holds the expected files under /usr, depends on the libraries the
-# show links, and lintian finds no error or warning in it. Last, the
-# uninstall target removes what was installed. About 50 s.
+# show links, and lintian finds no error or warning in it; where the build
+# has the capture tool, its installed command records the installed music
+# from a folder without any. Last, the uninstall target removes what was
+# installed. About 50 s.
 set -euo pipefail
 
 BUILD=$(readlink -f "${1:?usage: $0 BUILD_DIR}")
@@ -92,11 +94,6 @@ grep -qxF "Exec=\"$PREFIX/bin/ambrelune\"" "$PREFIX/share/applications/ambrelune
   || fail "the menu entry does not start $PREFIX/bin/ambrelune: $(grep Exec "$PREFIX/share/applications/ambrelune.desktop")"
 pass "installed ${#expected[@]} files; the menu entry validates; icons at their sizes"
 
-if [ $CAPTURE = yes ]; then
-  (cd "$WORK" && "$PREFIX/bin/ambrelune-capture" --help >/dev/null) || fail "the installed ambrelune-capture --help failed"
-  pass "the installed capture tool answers --help"
-fi
-
 # --- play it from two folders at once ----------------------------------------------
 mkdir -p "$WORK/elsewhere" "$WORK/own"
 sox -n -r 44100 -c 2 "$WORK/own/but_tonight.mp3" synth 10 sine 440 vol 0.5
@@ -135,6 +132,18 @@ wait "$own_show" 2>/dev/null || true
 pitch=$(audio_stat "$WORK/own.raw" "Rough +frequency")
 awk -v f="$pitch" 'BEGIN {exit !(f > 430 && f < 450)}' || fail "started beside its own track, the show played $pitch Hz, not 440"
 pass "started beside its own track, the show plays that one ($pitch Hz)"
+
+# --- the capture tool, where the build has it: from a folder without music it
+# records the installed track.
+if [ $CAPTURE = yes ]; then
+  mkdir -p "$WORK/video"
+  (cd "$WORK/video" && "$PREFIX/bin/ambrelune-capture" --fps 2 --size 160x120 small.mp4) >"$WORK/capture.log" 2>&1 \
+    || fail "the installed ambrelune-capture failed: $(cat "$WORK/capture.log")"
+  volume=$(ffmpeg -nostdin -i "$WORK/video/small.mp4" -map 0:a -af volumedetect -f null - 2>&1 \
+    | awk '/mean_volume/ {print $5}')
+  awk -v v="${volume:--inf}" 'BEGIN {exit !(v > -40)}' || fail "the installed capture recorded no music (mean $volume dB)"
+  pass "the installed capture tool records the installed music (mean $volume dB)"
+fi
 
 # --- the package, while the show plays ---------------------------------------------
 wait "$cpack_run" || fail "cpack: $(tail -20 "$WORK/cpack.log")"
