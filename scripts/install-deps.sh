@@ -10,6 +10,9 @@ packages=(
   googletest libgtest-dev
   # run: Mesa's drivers, and a virtual X server for machines without a display
   libgl1-mesa-dri libegl-mesa0 xvfb xauth
+  # installing and packaging: the menu entry's check, the Debian package's
+  # build (dpkg-shlibdeps) and lint, and the icon maker (tools/make_icons.py)
+  desktop-file-utils lintian dpkg-dev fakeroot file python3-numpy python3-pil
   # end-to-end tests: keys, windows, screen modes, screenshots, sound
   xdotool x11-utils x11-xserver-utils imagemagick sox libsox-fmt-mp3 openbox
   # Windows build (mingw-w64, posix threads) and its trial under Wine. Wine's
