@@ -99,9 +99,8 @@ wait_exit() {
 }
 
 # key NAME: presses a key in the focused window and holds it for 0.3 s, as a
-# hand does. The show reads keys once per frame, so a press and release that
-# both arrive between two frames would go unseen; 0.3 s stays below the
-# 0.66 s after which the key would start to repeat.
+# hand does; 0.3 s stays below the 0.66 s after which the key would start to
+# repeat. (Instant taps are tested on their own, in key_taps.sh.)
 key() {
   xdotool keydown "$1"
   sleep 0.3
