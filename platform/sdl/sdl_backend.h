@@ -8,13 +8,13 @@
 // out of the process.
 bool SdlStartVideo();
 
-// Forks the guardian of the screen mode (sdl_guardian.cpp) and waits until
-// it has read the desktop mode. Once per process; without it the show runs
-// as before.
+// Forks the guardian of the screen mode (sdl_guardian.cpp). Once per
+// process; without it the show runs as before.
 void SdlStartGuardian();
 
 // Tells the guardian the screen size the show asks for, or 0 x 0 when the
-// desktop mode is back.
+// desktop mode is back. The first call waits until the guardian has read
+// the desktop mode.
 void SdlTellGuardian(int width, int height);
 
 // The quit signal (SIGINT, SIGTERM, SIGHUP) that arrived, or 0.

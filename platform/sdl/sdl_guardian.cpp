@@ -3,7 +3,9 @@
 // (SIGKILL, a crash inside a driver, the out-of-memory killer), since the
 // X server never undoes a mode change when its client goes away.
 //
-// The show forks it before SDL starts (one thread, no X connection yet).
+// The show forks it before SDL starts (one thread, no X connection yet),
+// and waits for it to have read the desktop mode before the first mode
+// change.
 // It runs in a session of its own, so a signal to the show's process group
 // does not reach it, and opens an X connection of its own. It reads the
 // desktop mode, then holds one end of a socket pair: the show writes the
@@ -39,7 +41,8 @@ struct ModeNote {
 
 const int kReadyWaitMs = 3000;  // how long the show waits for the desktop mode to be read
 
-int showEnd = -1;  // the show's end of the socket pair
+int showEnd = -1;  // the show's end of the socket pair; -2 once there is none
+bool guardianReady = false;  // the guardian has read the desktop mode
 
 struct ScreenMode {
     int width;
@@ -156,7 +159,8 @@ void SetScreenMode(Display* display, Window root, const ScreenMode& mode) {
 }  // namespace
 
 void SdlStartGuardian() {
-    if (showEnd >= 0) return;
+    if (showEnd != -1) return;
+    showEnd = -2;  // tried once; not again
     int ends[2];
     if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return;
     pid_t guardian = fork();
@@ -170,21 +174,26 @@ void SdlStartGuardian() {
         return;
     }
     showEnd = ends[0];
-    // Nothing may change the mode before the guardian knows the desktop's.
-    // No answer (no display, no RandR) means no guardian.
-    pollfd answer = {showEnd, POLLIN, 0};
-    char ready = 0;
-    int polled;
-    do polled = poll(&answer, 1, kReadyWaitMs);
-    while (polled < 0 && errno == EINTR);
-    if (polled != 1 || recv(showEnd, &ready, 1, 0) != 1) {
-        close(showEnd);
-        showEnd = -2;  // tried once; not again
-    }
 }
 
 void SdlTellGuardian(int width, int height) {
     if (showEnd < 0) return;
+    // Nothing may change the mode before the guardian knows the desktop's.
+    // It reads it while SDL starts; no answer (no display, no RandR) means
+    // no guardian.
+    if (!guardianReady) {
+        pollfd answer = {showEnd, POLLIN, 0};
+        char ready = 0;
+        int polled;
+        do polled = poll(&answer, 1, kReadyWaitMs);
+        while (polled < 0 && errno == EINTR);
+        if (polled != 1 || recv(showEnd, &ready, 1, 0) != 1) {
+            close(showEnd);
+            showEnd = -2;
+            return;
+        }
+        guardianReady = true;
+    }
     ModeNote note = {width, height};
     // The guardian may be gone (no X server): that is no error of the show's.
     send(showEnd, &note, sizeof note, MSG_NOSIGNAL);
