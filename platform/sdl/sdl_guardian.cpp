@@ -98,7 +98,11 @@ void SetScreenMode(Display* display, Window root, const ScreenMode& mode) {
     setsid();
     prctl(PR_SET_NAME, "ambrelune-guard");
     // Hold nothing of the show's: an inherited pipe of a caller would keep
-    // the caller waiting for the guardian.
+    // the caller waiting for the guardian. The socket first moves out of
+    // the way of 0, 1 and 2, which it may hold when the show was started
+    // with them closed.
+    socketEnd = fcntl(socketEnd, F_DUPFD, 10);
+    if (socketEnd < 0) _exit(0);
     int devNull = open("/dev/null", O_RDWR);
     if (devNull >= 0) {
         dup2(devNull, 0);

@@ -2,7 +2,8 @@
 // for process exit, and sees to every way out of the process.
 //
 // - The ordinary ways out (Esc, a close request, the end of the show) put
-//   the desktop display mode back and close the audio device here.
+//   the desktop display mode back and close the audio device here. The end
+//   of the show then ends the process at once, as ExitProcess promises.
 // - SIGINT, SIGTERM and SIGHUP only set a flag: the message queue turns it
 //   into a quit message, the loop takes its ordinary way out, and the
 //   process then ends by the same signal, so its status says what ended it.
@@ -129,6 +130,14 @@ uint32_t timeGetTime() {
 }
 
 void ExitProcess(unsigned exitCode) {
-    SdlShutdownEverything();
-    std::exit((int)exitCode);
+    // The end of the show comes in the middle of a frame, with the GL
+    // context current and work queued: tearing SDL down now would close the
+    // display under the renderer's threads, and Mesa's software renderer
+    // can then wait forever for one of them. The process is going, so only
+    // what outlives it is undone: the screen mode and the audio device.
+    SdlRestoreDesktopMode();
+    SdlCloseAudio();
+    std::fflush(nullptr);
+    if (pendingQuitSignal) DieBy(pendingQuitSignal);
+    _exit((int)exitCode);
 }
