@@ -23,15 +23,14 @@ const int kBufferSamples = 2048;     // per channel, about 46 ms at 44.1 kHz
 // The music formats, by the bytes a file of that format starts with.
 struct MusicSignature {
     const char* magic;
-    size_t offset;
     Mix_MusicType type;
 };
 
 const MusicSignature musicSignatures[] = {
-    {"RIFF", 0, MUS_WAV},  // and "WAVE" at 8, checked below
-    {"OggS", 0, MUS_OGG},
-    {"fLaC", 0, MUS_FLAC},
-    {"ID3", 0, MUS_MP3},   // an MP3 that opens with its tag
+    {"RIFF", MUS_WAV},  // and "WAVE" at byte 8, checked below
+    {"OggS", MUS_OGG},
+    {"fLaC", MUS_FLAC},
+    {"ID3", MUS_MP3},   // an MP3 that opens with its tag
 };
 
 // An MPEG audio frame header: 11 sync bits, a version other than the
@@ -46,7 +45,7 @@ bool IsMpegFrameHeader(const unsigned char* head) {
 Mix_MusicType MusicTypeOf(const unsigned char* head, size_t length) {
     for (const MusicSignature& signature : musicSignatures) {
         size_t size = std::strlen(signature.magic);
-        if (length >= signature.offset + size && std::memcmp(head + signature.offset, signature.magic, size) == 0) {
+        if (length >= size && std::memcmp(head, signature.magic, size) == 0) {
             if (signature.type == MUS_WAV && (length < 12 || std::memcmp(head + 8, "WAVE", 4) != 0)) continue;
             return signature.type;
         }

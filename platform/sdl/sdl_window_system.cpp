@@ -157,8 +157,12 @@ bool IsCurrentWindow(HWND handle) { return window && handle == (HWND)window; }
 }  // namespace
 
 void SdlRestoreDesktopMode() {
-    if (window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) SDL_SetWindowFullscreen(window, 0);
-    if (fullscreenGranted) SdlTellGuardian(0, 0);
+    bool stillSwitched = false;
+    if (window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) {
+        stillSwitched = SDL_SetWindowFullscreen(window, 0) != 0;
+    }
+    // While the switch back has failed, the guardian stays ready to undo it.
+    if (fullscreenGranted && !stillSwitched) SdlTellGuardian(0, 0);
     fullscreenGranted = false;
 }
 
