@@ -94,8 +94,10 @@ signal_run() {
   guardian=$(pgrep -P "$SHOW_PID" -x ambrelune-guard || true)
   sent=$(date +%s.%N)
   kill -"$name" "$SHOW_PID" 2>/dev/null || true
-  while [ "$(current_mode)" != "$DESKTOP" ]; do
-    before "$sent" 1 || { problem="screen at $(current_mode) 1 s after the signal"; break; }
+  # A query that starts after the second and still sees the show's mode fails.
+  while asked=$(date +%s.%N); [ "$(current_mode)" != "$DESKTOP" ]; do
+    awk -v a="$asked" -v s="$sent" 'BEGIN {exit !(a - s < 1)}' ||
+      { problem="screen at $(current_mode) 1 s after the signal"; break; }
     sleep 0.05
   done
   while running "$SHOW_PID"; do

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -43,6 +44,7 @@ const int kReadyWaitMs = 3000;  // how long the show waits for the desktop mode 
 
 int showEnd = -1;  // the show's end of the socket pair; -2 once there is none
 bool guardianReady = false;  // the guardian has read the desktop mode
+pid_t showPid = 0;
 
 struct ScreenMode {
     int width;
@@ -160,6 +162,15 @@ void SetScreenMode(Display* display, Window root, const ScreenMode& mode) {
     _exit(0);
 }
 
+// In every child the show forks later (SDL shows its message boxes from
+// one): it must not hold the guardian's socket open once the show has
+// gone, nor outlive the show with a box nobody asked for any more.
+void OnShowForked() {
+    if (showEnd >= 0) close(showEnd);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != showPid) _exit(0);  // the show went before the line above
+}
+
 }  // namespace
 
 void SdlStartGuardian() {
@@ -178,6 +189,8 @@ void SdlStartGuardian() {
         return;
     }
     showEnd = ends[0];
+    showPid = getpid();
+    pthread_atfork(nullptr, nullptr, OnShowForked);
 }
 
 void SdlTellGuardian(int width, int height) {

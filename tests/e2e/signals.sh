@@ -4,7 +4,7 @@
 # second, the show ended by that signal, and nothing of the show (its
 # guardian process included) is left. Then SIGTERM to the process group of
 # xvfb-run and the show, which ends the X server with the show: nothing of
-# either is left 2 s later.
+# either is left 2 s later. Last, SIGTERM while a message box waits.
 source "$(dirname "$0")/lib.sh"
 ulimit -c 0  # no core files from the SIGSEGV case
 
@@ -33,8 +33,9 @@ for signal in KILL SEGV TERM; do
 
   sent=$(date +%s.%N)
   kill -"$signal" "$SHOW_PID"
-  while [ "$(current_mode)" != "$desktop" ]; do
-    awk -v s="$(seconds_since "$sent")" 'BEGIN {exit !(s < 1)}' ||
+  # A query that starts after the second and still sees the show's mode fails.
+  while asked=$(seconds_since "$sent"); [ "$(current_mode)" != "$desktop" ]; do
+    awk -v s="$asked" 'BEGIN {exit !(s < 1)}' ||
       fail "SIG$signal: the screen is still at $(current_mode) a second later"
     sleep 0.05
   done
@@ -70,3 +71,21 @@ for pid in $GROUP $server $show $guardian; do
   running "$pid" && fail "SIGTERM to the group: $(cat "/proc/$pid/comm") ($pid) still runs 2 s later"
 done
 pass "SIGTERM to the group of xvfb-run and the show: nothing left 2 s later"
+
+# SIGTERM while the fallback question waits for an answer: the ordinary way
+# out cannot go on, so the signal takes its default action a few seconds
+# later, and the question goes with the show.
+kill -KILL -- -"$GROUP" 2>/dev/null || true
+start_x 1024x768
+start_show
+for _ in $(seq 100); do
+  xwininfo -root -tree | grep -qF '"Tarvik GL":' && break
+  sleep 0.2
+done
+xwininfo -root -tree | grep -qF '"Tarvik GL":' || fail "no fallback question on a screen without the show's mode"
+kill -TERM "$SHOW_PID"
+wait_exit 6
+[ "$SHOW_STATUS" -eq 143 ] || fail "SIGTERM during the question: status $SHOW_STATUS, not 143"
+sleep 0.5
+xwininfo -root -tree | grep -qF '"Tarvik GL":' && fail "the question outlived the show"
+pass "SIGTERM while a question waits: ended by the signal, question gone"
