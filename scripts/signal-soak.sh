@@ -5,7 +5,7 @@
 # nothing of it (its guardian process included) left running. Now and then
 # the signal is SIGTERM to the process group of xvfb-run and the show, which
 # ends the X server too: then nothing of either may be left 2 s later.
-# Not part of ./test: a run of 100 takes some 20 minutes.
+# Not part of ./test: a run of 100 takes some 16 minutes.
 set -euo pipefail
 
 usage() {
