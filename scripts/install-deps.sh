@@ -8,6 +8,8 @@ packages=(
   cmake g++ make pkg-config
   libsdl2-dev libsdl2-mixer-dev libgl-dev libglu1-mesa-dev libegl-dev libx11-dev
   googletest libgtest-dev
+  # the screen-mode guardian and the lost-display handler: Xlib and RandR
+  libxrandr-dev
   # run: Mesa's drivers, and a virtual X server for machines without a display
   libgl1-mesa-dri libegl-mesa0 xvfb xauth
   # installing and packaging: the menu entry's check, the Debian package's

@@ -11,6 +11,7 @@
 #include "shell/scene_window.h"
 
 uint8_t keyState[256];
+uint8_t keyLatch[256];
 bool windowActive = true;
 
 namespace {
@@ -35,8 +36,14 @@ int WinMain(HINSTANCE, HINSTANCE, char*, int) {
             continue;  // every queued message goes before the next frame
         }
 
+        // A frame lasts long enough for a whole tap to fall between two
+        // passes: a key counts when it is down now or was pressed since the
+        // last pass. An Esc latched before a minimise is dropped here, not
+        // kept for the restore.
+        bool escapePressed = keyState[VK_ESCAPE] || keyLatch[VK_ESCAPE];
+        keyLatch[VK_ESCAPE] = 0;
         if (windowActive) {
-            if (keyState[VK_ESCAPE]) {
+            if (escapePressed) {
                 quit = true;
             } else {
                 RenderFrame();
@@ -44,8 +51,9 @@ int WinMain(HINSTANCE, HINSTANCE, char*, int) {
             }
         }
         // F1 is honoured while minimised too, and in the pass that saw Esc.
-        if (keyState[VK_F1]) {
+        if (keyState[VK_F1] || keyLatch[VK_F1]) {
             keyState[VK_F1] = 0;
+            keyLatch[VK_F1] = 0;
             DestroySceneWindow();
             fullscreenMode = !fullscreenMode;
             if (!CreateSceneWindow("Ambrelune", 800, 600, kColourBits, fullscreenMode)) {
@@ -76,7 +84,12 @@ LRESULT SceneWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             PostQuitMessage(0);
             return 0;
         case WM_KEYDOWN:
-            if (wParam < sizeof keyState) keyState[wParam] = 1;
+            if (wParam < sizeof keyState) {
+                keyState[wParam] = 1;
+                // Esc is not honoured while minimised, so a press then is
+                // not remembered for later either.
+                if (wParam != VK_ESCAPE || windowActive) keyLatch[wParam] = 1;
+            }
             return 0;
         case WM_KEYUP:
             if (wParam < sizeof keyState) keyState[wParam] = 0;
@@ -90,5 +103,6 @@ LRESULT SceneWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 void ResetMainLoop() {
     std::memset(keyState, 0, sizeof keyState);
+    std::memset(keyLatch, 0, sizeof keyLatch);
     windowActive = true;
 }

@@ -189,6 +189,75 @@ TEST(MainLoop, InactiveAcrossTheEndKeepsRunningUntilActiveAgain) {
     EXPECT_EQ(DoubleCountCalls("SwapBuffers"), 1);
 }
 
+// --- the key latch ------------------------------------------------------------
+
+struct QueuedMessage {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+const QueuedMessage kEscDown = {WM_KEYDOWN, VK_ESCAPE, 1};
+const QueuedMessage kEscUp = {WM_KEYUP, VK_ESCAPE, 1 | (1 << 30)};
+const QueuedMessage kF1Down = {WM_KEYDOWN, VK_F1, 1};
+const QueuedMessage kF1Repeat = {WM_KEYDOWN, VK_F1, 1 | (1 << 30)};
+const QueuedMessage kF1Up = {WM_KEYUP, VK_F1, 1 | (1 << 30)};
+const QueuedMessage kMinimise = {WM_ACTIVATE, MAKELONG(WA_INACTIVE, 1), 0};
+const QueuedMessage kRestore = {WM_ACTIVATE, MAKELONG(WA_ACTIVE, 0), 0};
+
+// Messages that arrive together: all of them are taken in one pass of the
+// queue, before the loop looks at the keys again.
+struct Arrival {
+    int atEmptyPoll;
+    std::vector<QueuedMessage> messages;
+};
+
+struct KeyCase {
+    const char* name;
+    std::vector<Arrival> arrivals;
+    int toggles;       // F1 actions taken
+    bool endedByEsc;   // otherwise the close request at poll 60 ends it
+};
+
+const KeyCase keyCases[] = {
+    {"Esc tapped between two frames", {{3, {kEscDown, kEscUp}}}, 0, true},
+    {"F1 tapped between two frames", {{3, {kF1Down, kF1Up}}}, 1, false},
+    {"F1 tapped while minimised", {{3, {kMinimise, kF1Down, kF1Up}}, {20, {kRestore}}}, 1, false},
+    {"Esc tapped while minimised, then restored",
+     {{3, {kMinimise}}, {10, {kEscDown, kEscUp}}, {20, {kRestore}}}, 0, false},
+    {"Esc tapped, then minimised before the next frame",
+     {{3, {kEscDown, kEscUp, kMinimise}}, {20, {kRestore}}}, 0, false},
+    {"minimised, Esc tapped and restored before the next frame",
+     {{3, {kMinimise, kEscDown, kEscUp, kRestore}}}, 0, false},
+    {"Esc held down across minimise and restore", {{3, {kMinimise, kEscDown}}, {20, {kRestore}}}, 0, true},
+    {"F1 held: the press and each repeat in a pass of its own",
+     {{3, {kF1Down}}, {6, {kF1Repeat}}, {9, {kF1Repeat}}, {12, {kF1Up}}}, 3, false},
+    {"F1 held: press, repeats and release in one pass", {{3, {kF1Down, kF1Repeat, kF1Repeat, kF1Up}}}, 1, false},
+    {"F1 and Esc tapped together", {{3, {kF1Down, kEscDown, kF1Up, kEscUp}}}, 1, true},
+};
+
+TEST(KeyLatch, EveryPressCountsOnceAndEscNotWhileMinimised) {
+    for (const KeyCase& keyCase : keyCases) {
+        SCOPED_TRACE(keyCase.name);
+        FreshProgram();
+        DoubleSetScreenModes({{DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT, 32, 640, 480},
+                              {DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT, 32, 800, 600}});
+        DoubleSetPollLimit(200);
+        DoubleOnIdle([&](int emptyPolls) {
+            for (const Arrival& arrival : keyCase.arrivals) {
+                if (arrival.atEmptyPoll != emptyPolls) continue;
+                for (const QueuedMessage& queued : arrival.messages) {
+                    DoubleQueueMessage(queued.message, queued.wParam, queued.lParam);
+                }
+            }
+            if (emptyPolls == 60) DoubleQueueMessage(WM_CLOSE, 0, 0);
+        });
+        EXPECT_EQ(RunProgram(), 0);
+        EXPECT_EQ(DoubleCountCalls("CreateWindowExA") - 1, keyCase.toggles);
+        EXPECT_EQ(DoubleCountCalls("PostQuitMessage") == 0, keyCase.endedByEsc);
+        EXPECT_EQ(keyLatch[VK_ESCAPE] | keyLatch[VK_F1], 0) << "a latch outlived the loop";
+    }
+}
+
 TEST(WindowProc, MessagesSetStateOrGoToTheDefault) {
     FreshProgram();
     const LRESULT kDefault = 0x5150;  // what the double's default handling answers

@@ -4,8 +4,21 @@
 
 // Starts SDL's video, event and timer parts once; false when there is no
 // real display to show a window on (SDL would fall back to an invisible
-// driver). Also arms the clean-up for every way out of the process.
+// driver). Also starts the guardian and arms the clean-up for every way
+// out of the process.
 bool SdlStartVideo();
+
+// Forks the guardian of the screen mode (sdl_guardian.cpp). Once per
+// process; without it the show runs as before.
+void SdlStartGuardian();
+
+// Tells the guardian the screen size the show asks for, or 0 x 0 when the
+// desktop mode is back. The first call waits until the guardian has read
+// the desktop mode.
+void SdlTellGuardian(int width, int height);
+
+// The quit signal (SIGINT, SIGTERM, SIGHUP) that arrived, or 0.
+int SdlPendingQuitSignal();
 
 // Puts the desktop display mode back if a fullscreen window changed it.
 void SdlRestoreDesktopMode();

@@ -1,13 +1,31 @@
 // SDL2 backend, process lifetime: stands in for the multimedia timer and
-// for process exit, and makes sure that every way out of the process (the
-// end of the show, a return from main, a fatal signal) puts the desktop
-// display mode back and closes the audio device. On X11 nothing else would
-// restore a changed screen mode.
+// for process exit, and sees to every way out of the process.
+//
+// - The ordinary ways out (Esc, a close request, the end of the show) put
+//   the desktop display mode back and close the audio device here. The end
+//   of the show then ends the process at once, as ExitProcess promises.
+// - SIGINT, SIGTERM and SIGHUP only set a flag: the message queue turns it
+//   into a quit message, the loop takes its ordinary way out, and the
+//   process then ends by the same signal, so its status says what ended it.
+//   Should that way out stall (a message box waiting for an answer), the
+//   signal takes its default action a few seconds later. A second such
+//   signal takes it at once.
+// - Fatal signals (SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) and
+//   SIGKILL take their default action: the guardian process
+//   (sdl_guardian.cpp) puts the screen mode back from outside. A handler
+//   that called X could block forever inside an X call the signal
+//   interrupted.
+// - When the X server goes away the process ends at once with status 1
+//   (or by the pending signal): Xlib would otherwise end it through exit(),
+//   whose clean-up waits forever on the dead connection.
 #include <SDL.h>
+#include <X11/Xlib.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 #include "platform/clock.h"
 #include "platform/process.h"
@@ -16,26 +34,54 @@
 namespace {
 
 bool cleanupArmed = false;
-volatile sig_atomic_t shuttingDown = 0;
+volatile sig_atomic_t pendingQuitSignal = 0;
 
-const int fatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+const int quitSignals[] = {SIGINT, SIGTERM, SIGHUP};
+const int fatalSignals[] = {SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+const unsigned kQuitGraceSeconds = 3;  // for the ordinary way out after a quit signal
+const int kDisplayLostStatus = 1;
 
-// Not async-signal-safe, but the process is going anyway: a screen left in
-// the show's mode is worse than a clean-up that may not finish.
-void OnFatalSignal(int signalNumber) {
-    if (!shuttingDown) {
-        shuttingDown = 1;
-        SdlShutdownEverything();
-    }
-    std::signal(signalNumber, SIG_DFL);
-    std::raise(signalNumber);
+[[noreturn]] void DieBy(int signalNumber) {
+    signal(signalNumber, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signalNumber);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    raise(signalNumber);
+    _exit(128 + signalNumber);  // not reached: the default action ends the process
+}
+
+void OnQuitSignal(int signalNumber) {
+    if (pendingQuitSignal) DieBy(signalNumber);  // asked twice: no more waiting
+    pendingQuitSignal = signalNumber;
+    alarm(kQuitGraceSeconds);
+}
+
+void OnQuitOverdue(int) { DieBy(pendingQuitSignal ? (int)pendingQuitSignal : SIGALRM); }
+
+int OnDisplayLost(Display*) {
+    if (pendingQuitSignal) DieBy(pendingQuitSignal);
+    static const char text[] = "ERROR: Lost The Display.\n";
+    ssize_t written = write(STDERR_FILENO, text, sizeof text - 1);
+    (void)written;
+    _exit(kDisplayLostStatus);
+}
+
+void Install(int signalNumber, void (*handler)(int)) {
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(signalNumber, &action, nullptr);
 }
 
 void ArmCleanup() {
     if (cleanupArmed) return;
     cleanupArmed = true;
     std::atexit(SdlShutdownEverything);
-    for (int signalNumber : fatalSignals) std::signal(signalNumber, OnFatalSignal);
+    for (int signalNumber : quitSignals) Install(signalNumber, OnQuitSignal);
+    Install(SIGALRM, OnQuitOverdue);
+    for (int signalNumber : fatalSignals) signal(signalNumber, SIG_DFL);
 }
 
 bool IsRealDisplayDriver(const char* driver) {
@@ -47,6 +93,8 @@ bool IsRealDisplayDriver(const char* driver) {
 
 bool SdlStartVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return IsRealDisplayDriver(SDL_GetCurrentVideoDriver());
+    // First, while the process has one thread and no X connection.
+    SdlStartGuardian();
     // The backend installs its own signal handlers (above).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A fullscreen window that loses the focus keeps drawing, as a window does.
@@ -57,13 +105,23 @@ bool SdlStartVideo() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
         return false;
     }
+    // After SDL's video start, which sets a handler of its own that ends
+    // the process through exit().
+    XSetIOErrorHandler(OnDisplayLost);
     return true;
 }
+
+int SdlPendingQuitSignal() { return pendingQuitSignal; }
 
 void SdlShutdownEverything() {
     SdlRestoreDesktopMode();
     SdlCloseAudio();
     SDL_Quit();
+    // The ordinary way out after a quit signal is done: end by that signal.
+    if (pendingQuitSignal) {
+        std::fflush(nullptr);
+        DieBy(pendingQuitSignal);
+    }
 }
 
 uint32_t timeGetTime() {
@@ -72,6 +130,14 @@ uint32_t timeGetTime() {
 }
 
 void ExitProcess(unsigned exitCode) {
-    SdlShutdownEverything();
-    std::exit((int)exitCode);
+    // The end of the show comes in the middle of a frame, with the GL
+    // context current and work queued: tearing SDL down now would close the
+    // display under the renderer's threads, and Mesa's software renderer
+    // can then wait forever for one of them. The process is going, so only
+    // what outlives it is undone: the screen mode and the audio device.
+    SdlRestoreDesktopMode();
+    SdlCloseAudio();
+    std::fflush(nullptr);
+    if (pendingQuitSignal) DieBy(pendingQuitSignal);
+    _exit((int)exitCode);
 }

@@ -15,7 +15,10 @@
 // - Window managers draw frames outside the client area, so the outer
 //   rectangle of a window is its client rectangle.
 // - Messages are made from SDL events when the queue is polled; window
-//   creation delivers none directly.
+//   creation delivers none directly. A quit signal arrives as a quit
+//   message.
+// - Every mode granted, and the desktop mode once it is back, is told to
+//   the guardian process, which undoes the mode if the process dies.
 #include <SDL.h>
 
 #include <cstdio>
@@ -44,6 +47,7 @@ int cursorCount = 0;               // like the platform's show counter: visible 
 const int kQueueLength = 16;
 MessageRecord postedQueue[kQueueLength];
 int postedHead = 0, postedCount = 0;
+bool signalQuitPosted = false;
 
 char moduleToken, iconToken, cursorToken;
 
@@ -153,7 +157,12 @@ bool IsCurrentWindow(HWND handle) { return window && handle == (HWND)window; }
 }  // namespace
 
 void SdlRestoreDesktopMode() {
-    if (window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) SDL_SetWindowFullscreen(window, 0);
+    bool stillSwitched = false;
+    if (window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) {
+        stillSwitched = SDL_SetWindowFullscreen(window, 0) != 0;
+    }
+    // While the switch back has failed, the guardian stays ready to undo it.
+    if (fullscreenGranted && !stillSwitched) SdlTellGuardian(0, 0);
     fullscreenGranted = false;
 }
 
@@ -194,6 +203,9 @@ int32_t ChangeDisplaySettingsA(const DisplayModeRequest* mode, DWORD) {
             SDL_BITSPERPIXEL(offered.format) >= 24) {
             grantedMode = offered;
             fullscreenGranted = true;
+            // Before the switch: a process killed in between leaves the
+            // guardian knowing which mode to undo.
+            SdlTellGuardian(offered.w, offered.h);
             return DISP_CHANGE_SUCCESSFUL;
         }
     }
@@ -337,6 +349,11 @@ int MessageBoxA(HWND, const char* text, const char* caption, UINT flags) {
 }
 
 bool PeekMessageA(MessageRecord* message, HWND, UINT, UINT, UINT) {
+    // A quit signal ends the loop the ordinary way (sdl_lifetime.cpp).
+    if (SdlPendingQuitSignal() && !signalQuitPosted) {
+        signalQuitPosted = true;
+        Post(WM_QUIT, 0, 0);
+    }
     if (TakePosted(message)) return true;
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
     SDL_Event event;

@@ -98,15 +98,10 @@ wait_exit() {
   SHOW_PID=""
 }
 
-# key NAME: presses a key in the focused window and holds it for 0.3 s, as a
-# hand does. The show reads keys once per frame, so a press and release that
-# both arrive between two frames would go unseen; 0.3 s stays below the
-# 0.66 s after which the key would start to repeat.
-key() {
-  xdotool keydown "$1"
-  sleep 0.3
-  xdotool keyup "$1"
-}
+# key NAME: taps a key in the focused window: press and release back to
+# back, as XTEST sends them. A held key would start to repeat after 0.66 s,
+# and on a loaded machine even a short hold can last that long.
+key() { xdotool key --delay 0 "$1"; }
 
 # screenshot FILE: the whole screen as a PNG.
 screenshot() { import -window root "$1"; }

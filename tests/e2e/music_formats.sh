@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The music file is known by its content: WAV, Ogg Vorbis and FLAC tracks
+# saved as but_tonight.mp3 are heard (captured through SDL's disk driver);
+# a file that is no music at all leaves the show silent and running.
+source "$(dirname "$0")/lib.sh"
+
+start_x 640x480
+
+# capture_levels FILE: "RMS PEAK" of a raw capture of the show's output.
+capture_levels() {
+  sox -t raw -r 44100 -e signed -b 16 -c 2 "$1" -n stat 2>&1 |
+    awk '/RMS +amplitude/ {rms = $3} /Maximum amplitude/ {peak = $3} END {print rms + 0, peak + 0}'
+}
+
+# play_for_a_while MUSIC CAPTURE: the show with that file for about 3 s, then Esc.
+play_for_a_while() {
+  start_show --music "$1" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$2"
+  wait_window ogl >/dev/null
+  sleep 3
+  key Escape
+  wait_exit 10
+  [ "$SHOW_STATUS" -eq 0 ] || fail "the show with $(basename "$1") ended with $SHOW_STATUS"
+}
+
+for format in wav ogg flac; do
+  sox -n -r 44100 -c 2 "$WORK/tone.$format" synth 10 sine 440 vol 0.5
+  play_for_a_while "$WORK/tone.$format" "$WORK/$format.raw"
+  read -r rms peak < <(capture_levels "$WORK/$format.raw")
+  awk -v r="$rms" 'BEGIN {exit !(r > 0.1)}' || fail "a $format file named but_tonight.mp3 was not heard (RMS $rms)"
+  pass "a $format file named but_tonight.mp3 is heard (RMS $rms)"
+done
+
+echo "these are words, not music" >"$WORK/words.txt"
+head -c 200000 /dev/urandom >>"$WORK/words.txt"
+play_for_a_while "$WORK/words.txt" "$WORK/words.raw"
+read -r rms peak < <(capture_levels "$WORK/words.raw")
+awk -v p="$peak" 'BEGIN {exit !(p == 0)}' || fail "a file of no music format made sound (peak $peak)"
+pass "a file of no music format: silent"
