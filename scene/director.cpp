@@ -111,9 +111,12 @@ void SetFixedSceneState() {
 
 void DrawShowMoment(uint32_t showMs) {
     const ScenePhase& phase = PhaseAt(showMs);
+    // Everything but the bars is drawn only where the bars leave it visible.
+    BeginVisibleBand();
     phase.firstRoutine();
     phase.secondRoutine();
     DrawTunnelBackdrop();
+    EndVisibleBand();
     DrawLetterboxBars();
 }
 

@@ -55,3 +55,7 @@ void DrawCollageOverlayA() { Record("DrawCollageOverlayA"); }
 void DrawCollageOverlayB() { Record("DrawCollageOverlayB"); }
 void DrawTunnelBackdrop() { Record("DrawTunnelBackdrop"); }
 void DrawLetterboxBars() { Record("DrawLetterboxBars"); }
+// Limiting the frame to the band between the bars changes no routine of the
+// timeline, so it is left out of the record; the frame pixels test holds it.
+void BeginVisibleBand() {}
+void EndVisibleBand() {}
