@@ -42,6 +42,7 @@ constexpr float kSpacing = 5.0f;  // eye units between neighbouring cube centres
 // its own coordinates, 10 to the right of the viewer and 30 ahead.
 constexpr float kBaseX = 0.0f, kBaseY = -10.0f, kBaseZ = -40.0f;
 constexpr float kPivot = 10.0f;
+constexpr int kRingCubeVertexCount = sizeof kRingCube / sizeof kRingCube[0];
 
 }  // namespace
 
@@ -58,6 +59,24 @@ void DrawRingCube() {
     glEnable(GL_DEPTH_TEST);
 }
 
+namespace {
+
+// The cube's 24 vertices as client arrays, for the lattice's one draw call
+// per cube (the same quads, corners and order as DrawRingCube sends).
+void SetRingCubeArrays() {
+    glTexCoordPointer(2, GL_FLOAT, sizeof(CubeVertex), &kRingCube[0].s);
+    glVertexPointer(3, GL_FLOAT, sizeof(CubeVertex), &kRingCube[0].x);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+}
+
+void ClearRingCubeArrays() {
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+}
+
+}  // namespace
+
 void DrawCubeLattice() {
     glLoadIdentity();
     glTranslatef(kBaseX, kBaseY, kBaseZ);
@@ -68,6 +87,16 @@ void DrawCubeLattice() {
     glRotatef(latticeYaw, 0.0f, 1.0f, 0.0f);
     glTranslatef(-kPivot, -kPivot, -kPivot);
 
+    // Every cube draws with the same state: set once here rather than
+    // toggled around each of the 3 125 cubes, which made the renderer check
+    // its state before every cube. Only the matrix changes from cube to cube.
+    glEnable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glBindTexture(GL_TEXTURE_2D, sceneTextures[kSlotRingSprite]);
+    SetRingCubeArrays();
+
     for (int i = 0; i < kLayers; ++i) {
         for (int j = 0; j < kRows; ++j) {
             for (int k = 0; k < kColumns; ++k) {
@@ -75,13 +104,7 @@ void DrawCubeLattice() {
                 glTranslatef(kSpacing * i, kSpacing * j, kSpacing * k);
                 glRotatef(latticeSpinA, 1.0f, 1.0f, 1.0f);
                 glRotatef(latticeSpinB, 1.0f, 1.0f, 1.0f);
-                glEnable(GL_BLEND);
-                glDisable(GL_DEPTH_TEST);
-                glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-                glBindTexture(GL_TEXTURE_2D, sceneTextures[kSlotRingSprite]);
-                DrawRingCube();
-                glDisable(GL_BLEND);
+                glDrawArrays(GL_QUADS, 0, kRingCubeVertexCount);
                 glPopMatrix();
             }
         }
@@ -91,6 +114,11 @@ void DrawCubeLattice() {
         latticeYaw += latticeYawStep * frameSeconds;
     }
 
+    ClearRingCubeArrays();
+    // Arrays leave the current texture coordinate alone; the immediate-mode
+    // cube left its last corner's, which the bars of the frame may take on.
+    const CubeVertex& last = kRingCube[kRingCubeVertexCount - 1];
+    glTexCoord2f(last.s, last.t);
     glPopMatrix();
     glEnable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
