@@ -1,7 +1,8 @@
 // Frame times of the show's phases, drawn offscreen with the show's own
 // routines and its embedded pictures: median and spread per case, against a
 // clear-only floor, at the show's two window sizes and at 64x48 (where fill
-// costs next to nothing, leaving vertex submission). Also the start-up.
+// costs next to nothing, leaving vertex submission). Also the start-up
+// (InitScene on a fresh context, the textures included).
 // A benchmark, not a test: it reports figures and fails on none.
 //
 //   render_bench [--frames N] [--snapshots DIR]
@@ -36,6 +37,7 @@ double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+constexpr int kStartUpRuns = 5;
 constexpr int kClearOnly = -1;
 constexpr int kTunnelAndBars = -2;
 constexpr float kFreeYaw = -1.0f;
@@ -87,7 +89,9 @@ void DrawCaseFrame(const BenchCase& c) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     if (c.phase == kTunnelAndBars) {
+        BeginVisibleBand();
         DrawTunnelBackdrop();
+        EndVisibleBand();
         DrawLetterboxBars();
     }
 }
@@ -122,9 +126,11 @@ void TimeCases(int frames, std::vector<double> (&samples)[kCaseCount], Figures (
     }
 }
 
-// The effects' share of InitScene on a fresh context: textures, sprites,
-// quadrics, anchors. glFinish makes the texture uploads count.
+// The show's start-up on a fresh context, as InitScene runs it (the
+// platform is the recording double: no sound, a clock that stands still).
+// glFinish makes the texture uploads count.
 double TimeStartUp() {
+    if (sceneTextures[0]) glDeleteTextures(kSceneTextureCount, sceneTextures);
     ResetSpriteField();
     ResetCubeLattice();
     ResetTunnel();
@@ -132,10 +138,7 @@ double TimeStartUp() {
     frameSeconds = 0.0f;
     std::srand(1);
     const Clock::time_point start = Clock::now();
-    LoadSceneTextures();
-    SeedSpriteField();
-    CreateTunnelQuadrics();
-    PlaceOverlayAnchors();
+    InitScene();
     glFinish();
     return MsSince(start);
 }
@@ -201,7 +204,7 @@ int main(int argc, char** argv) {
     // lists are sized once, before any frame.
     static Figures figures[kSizeCount][kCaseCount];
     static std::vector<double> samples[kCaseCount];
-    for (std::vector<double>& list : samples) list.reserve(frames);
+    for (std::vector<double>& list : samples) list.reserve(std::max(frames, kStartUpRuns));
     bool described = false;
 
     for (int s = 0; s < kSizeCount; ++s) {
@@ -214,8 +217,15 @@ int main(int argc, char** argv) {
             std::printf("renderer: %s\n", DescribeOffscreenGL().c_str());
             described = true;
         }
-        std::printf("\n%dx%d, %d frames per case; start-up (textures, sprites, quadrics, anchors) %.1f ms\n",
-                    size.width, size.height, frames, TimeStartUp());
+        // The first start-up of the process, then a few more on the same
+        // context, as after F1.
+        const double firstStartUpMs = TimeStartUp();
+        std::vector<double>& startUps = samples[0];
+        startUps.clear();
+        for (int run = 0; run < kStartUpRuns; ++run) startUps.push_back(TimeStartUp());
+        const double startUpMs = Percentile(startUps, 0.5), startUpP90Ms = Percentile(startUps, 0.9);
+        std::printf("\n%dx%d, %d frames per case; start-up (InitScene) %.1f ms\n", size.width,
+                    size.height, frames, startUpMs);
         TimeCases(frames, samples, figures[s]);
         std::printf("%-14s %10s %10s %10s %10s\n", "case", "median_ms", "p10_ms", "p90_ms", "x_floor");
         for (int c = 0; c < kCaseCount; ++c) {
@@ -223,6 +233,9 @@ int main(int argc, char** argv) {
             std::printf("%-14s %10.2f %10.2f %10.2f %10.1f\n", kCases[c].name, f.medianMs, f.p10Ms,
                         f.p90Ms, f.medianMs / figures[s][0].medianMs);
         }
+        std::printf("bench startup_first %dx%d ms=%.2f\n", size.width, size.height, firstStartUpMs);
+        std::printf("bench startup %dx%d median_ms=%.2f p90_ms=%.2f\n", size.width, size.height,
+                    startUpMs, startUpP90Ms);
         for (int c = 0; c < kCaseCount; ++c) {
             std::printf("bench %s %dx%d median_ms=%.2f p90_ms=%.2f\n", kCases[c].name, size.width,
                         size.height, figures[s][c].medianMs, figures[s][c].p90Ms);

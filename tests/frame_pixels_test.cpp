@@ -108,7 +108,9 @@ std::vector<unsigned char> ReadRgba(int width, int height) {
 void DrawTunnelAlone() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
+    BeginVisibleBand();
     DrawTunnelBackdrop();
+    EndVisibleBand();
     DrawLetterboxBars();
 }
 
@@ -116,7 +118,9 @@ void DrawTunnelAlone() {
 void DrawLatticeAlone() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
+    BeginVisibleBand();
     DrawCubeLattice();
+    EndVisibleBand();
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     DrawLetterboxBars();
