@@ -1,6 +1,9 @@
 // Finding the build's mipmap chains (see make_mipmap_chains.cpp for the
 // layout). Every word of the table is checked against the embedded length
 // before it is trusted; a chain that does not fit is not used.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
 
 #include "scene/bitmap_resources.h"
@@ -60,4 +63,18 @@ bool FindPrebuiltMipmapChain(int resourceId, const unsigned char* bitmapBytes, M
         return true;
     }
     return false;
+}
+
+void ReleasePrebuiltMipmapChain(const MipmapChain& chain) {
+    // Only whole pages inside the chain's levels: a neighbour's bytes may
+    // still be wanted. The pages are read-only copies of the file, so the
+    // system reads them back unchanged on the next touch.
+    const long pageBytes = sysconf(_SC_PAGESIZE);
+    if (pageBytes <= 0 || chain.levelCount <= 0) return;
+    const MipmapLevel& last = chain.levels[chain.levelCount - 1];
+    const uintptr_t first = uintptr_t(chain.levels[0].pixels);
+    const uintptr_t end = uintptr_t(last.pixels) + size_t((last.width * 3 + 3) / 4 * 4) * last.height;
+    const uintptr_t from = (first + pageBytes - 1) / pageBytes * pageBytes;
+    const uintptr_t to = end / pageBytes * pageBytes;
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
 }

@@ -3,8 +3,9 @@
 # preloaded library notes every presented frame (bench/frame_log_preload.c).
 # Prints, as "show ..." lines: the start-up from process start to the first
 # presented frame; per phase the median and the longest frame interval and
-# their ratio; with --f1, the restart after F1 (from the last frame of the
-# old window to the first frame of the new one), the show then killed.
+# their ratio; with --f1, the resident size in phase 1 and the restart after
+# F1 (from the last frame of the old window to the first frame of the new
+# one), the show then killed.
 #
 #   bench/show_timing.sh SHOW_EXE PRELOAD_LIB [--f1]
 #
@@ -57,11 +58,15 @@ if [ "$f1" = "--f1" ]; then
   # F1 after some frames of the first window; the restart is over with the
   # new window's first frame, and the show is stopped then.
   wait_for_swaps 1 10
+  # Resident size in phase 1, and its peak so far (start-up included).
+  awk '/^VmRSS|^VmHWM/ { printf "show %s_kb=%s\n", ($1 == "VmRSS:" ? "rss" : "peak_rss"), $2 }' \
+    "/proc/$show_pid/status"
   id=$(xdotool search --onlyvisible --name '^ogl$' | head -1)
   xdotool windowfocus --sync "$id" 2>/dev/null || true
   xdotool keydown F1; sleep 0.3; xdotool keyup F1
   wait_for_swaps 2 1
   kill -9 "$show_pid" 2>/dev/null || true
+  wait "$show_pid" 2>/dev/null || true
 else
   wait "$show_pid" || true
 fi

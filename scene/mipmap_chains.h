@@ -17,3 +17,8 @@ struct MipmapChain {
 // True when the build made a chain from exactly these bytes: the embedded
 // bitmap of resourceId itself, not some other copy or a stand-in.
 bool FindPrebuiltMipmapChain(int resourceId, const unsigned char* bitmapBytes, MipmapChain* chain);
+
+// Once a chain is uploaded, its pages of the executable need not stay in
+// memory: they are given back, and read again from the file should the
+// chain be wanted again (after F1). The bytes stay valid throughout.
+void ReleasePrebuiltMipmapChain(const MipmapChain& chain);

@@ -49,6 +49,7 @@ void LoadSceneTextures() {
                 glTexImage2D(GL_TEXTURE_2D, level, 3, m.width, m.height, 0, GL_BGR_EXT,
                              GL_UNSIGNED_BYTE, m.pixels);
             }
+            ReleasePrebuiltMipmapChain(chain);
         } else {
             gluBuild2DMipmaps(GL_TEXTURE_2D, 3, image.width, image.height, GL_BGR_EXT,
                               GL_UNSIGNED_BYTE, image.pixels);
