@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,7 @@ constexpr int kSizeCount = sizeof kSizes / sizeof kSizes[0];
 
 struct Figures {
     double medianMs, p10Ms, p90Ms;
+    double cpuMedianMs, cpuP90Ms;  // CPU time of the whole process (the renderer's threads too)
 };
 
 double Percentile(std::vector<double>& samples, double fraction) {
@@ -96,12 +98,22 @@ void DrawCaseFrame(const BenchCase& c) {
     }
 }
 
-void DrawTimedFrame(const BenchCase& c, double* ms) {
+// CPU milliseconds used by the process so far, by all its threads. Unlike
+// the wall clock it hardly counts what other programs on the machine take.
+double ProcessCpuMs() {
+    timespec now;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec * 1e-6;
+}
+
+void DrawTimedFrame(const BenchCase& c, double* ms, double* cpuMs) {
     if (c.yaw != kFreeYaw) latticeYaw = c.yaw;
+    const double cpuStart = ProcessCpuMs();
     const Clock::time_point start = Clock::now();
     DrawCaseFrame(c);
     glFinish();
     *ms = MsSince(start);
+    *cpuMs = ProcessCpuMs() - cpuStart;
     // Motion follows the measured frame time, as in the show.
     frameSeconds = float(*ms * 0.001);
 }
@@ -111,15 +123,25 @@ void DrawTimedFrame(const BenchCase& c, double* ms) {
 // ran at the time.
 void TimeCases(int frames, std::vector<double> (&samples)[kCaseCount], Figures (&figures)[kCaseCount]) {
     const int kWarmUpRounds = 3;
+    static std::vector<double> cpuSamples[kCaseCount];
     for (std::vector<double>& list : samples) list.clear();
-    double ms = 0.0;
+    for (std::vector<double>& list : cpuSamples) {
+        list.clear();
+        list.reserve(frames);
+    }
+    double ms = 0.0, cpuMs = 0.0;
     for (int round = 0; round < kWarmUpRounds + frames; ++round) {
         for (int c = 0; c < kCaseCount; ++c) {
-            DrawTimedFrame(kCases[c], &ms);
-            if (round >= kWarmUpRounds) samples[c].push_back(ms);
+            DrawTimedFrame(kCases[c], &ms, &cpuMs);
+            if (round >= kWarmUpRounds) {
+                samples[c].push_back(ms);
+                cpuSamples[c].push_back(cpuMs);
+            }
         }
     }
     for (int c = 0; c < kCaseCount; ++c) {
+        figures[c].cpuMedianMs = Percentile(cpuSamples[c], 0.50);
+        figures[c].cpuP90Ms = Percentile(cpuSamples[c], 0.90);
         figures[c].p10Ms = Percentile(samples[c], 0.10);
         figures[c].medianMs = Percentile(samples[c], 0.50);
         figures[c].p90Ms = Percentile(samples[c], 0.90);
@@ -237,8 +259,9 @@ int main(int argc, char** argv) {
         std::printf("bench startup %dx%d median_ms=%.2f p90_ms=%.2f\n", size.width, size.height,
                     startUpMs, startUpP90Ms);
         for (int c = 0; c < kCaseCount; ++c) {
-            std::printf("bench %s %dx%d median_ms=%.2f p90_ms=%.2f\n", kCases[c].name, size.width,
-                        size.height, figures[s][c].medianMs, figures[s][c].p90Ms);
+            std::printf("bench %s %dx%d median_ms=%.2f p90_ms=%.2f cpu_median_ms=%.2f cpu_p90_ms=%.2f\n",
+                        kCases[c].name, size.width, size.height, figures[s][c].medianMs,
+                        figures[s][c].p90Ms, figures[s][c].cpuMedianMs, figures[s][c].cpuP90Ms);
         }
         std::fflush(stdout);
         ResetTunnel();
