@@ -98,7 +98,12 @@ void DrawTunnelBackdrop() {
 
 void DrawLetterboxBars() {
     // Drawn with the depth test on over a depth buffer that nothing else
-    // wrote, so they always cover; black under GL_MODULATE whatever the texel.
+    // wrote, so they always cover. Textured, a bar would be black too: black
+    // times any texel under GL_MODULATE, alpha 1 times the texel's alpha 1
+    // (every picture is RGB). So texturing is left out while they are drawn,
+    // which spares a texture look-up for two fifths of the frame's pixels,
+    // and is back on when they return.
+    glDisable(GL_TEXTURE_2D);
     for (float offsetY : kBarOffsetY) {
         glLoadIdentity();
         glTranslatef(0.0f, offsetY, kBarZ);
@@ -107,6 +112,7 @@ void DrawLetterboxBars() {
         for (const BarCorner& corner : kBarCorners) glVertex3f(corner.x, corner.y, corner.z);
         glEnd();
     }
+    glEnable(GL_TEXTURE_2D);
 }
 
 void BeginVisibleBand() {
