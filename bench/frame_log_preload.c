@@ -4,11 +4,13 @@
  * it (the show's time origin), one line each, into the file named by
  * AMBRELUNE_FRAME_LOG. The show itself is not changed and knows nothing of
  * it. Times are CLOCK_REALTIME nanoseconds, so that a script can compare
- * them with `date +%s%N` taken before the show started.
+ * them with `date +%s%N` taken before the show started, followed by the CPU
+ * time the process has used so far (all its threads), which a busy machine
+ * disturbs far less.
  *
- *   S <ns>   a frame was presented (SDL_GL_SwapWindow returned)
- *   W <ns>   a window was created (SDL_CreateWindow returned)
- *   T <ns>   the first clock reading after that window's creation
+ *   S <ns> <cpu ns>   a frame was presented (SDL_GL_SwapWindow returned)
+ *   W <ns> <cpu ns>   a window was created (SDL_CreateWindow returned)
+ *   T <ns> <cpu ns>   the first clock reading after that window's creation
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -28,11 +30,13 @@ static void Note(char what) {
         logFd = path ? open(path, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644) : -1;
     }
     if (logFd < 0) return;
-    struct timespec now;
+    struct timespec now, cpu;
     clock_gettime(CLOCK_REALTIME, &now);
-    char line[48];
-    int length = snprintf(line, sizeof line, "%c %lld\n", what,
-                          (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    char line[64];
+    int length = snprintf(line, sizeof line, "%c %lld %lld\n", what,
+                          (long long)now.tv_sec * 1000000000LL + now.tv_nsec,
+                          (long long)cpu.tv_sec * 1000000000LL + cpu.tv_nsec);
     if (write(logFd, line, (size_t)length) < 0) logFd = -1;
 }
 

@@ -2,10 +2,11 @@
 # Frame times of the real show in Xvfb at 640x480, measured from outside: a
 # preloaded library notes every presented frame (bench/frame_log_preload.c).
 # Prints, as "show ..." lines: the start-up from process start to the first
-# presented frame; per phase the median and the longest frame interval and
-# their ratio; with --f1, the resident size in phase 1 and the restart after
-# F1 (from the last frame of the old window to the first frame of the new
-# one), the show then killed.
+# presented frame (wall clock, and the CPU time the process used by then);
+# per phase the median and the longest frame interval and their ratio; with
+# --f1, the resident size in phase 1 and the restart after F1 (from the last
+# frame of the old window to the first frame of the new one, wall and CPU),
+# the show then killed.
 #
 #   bench/show_timing.sh SHOW_EXE PRELOAD_LIB [--f1]
 #
@@ -83,7 +84,7 @@ awk -v start="$start_ns" -v f1="$f1" '
   $1 == "T" && windows == 1 { origin = $2 }
   $1 == "S" {
     if (windows == 1) {
-      if (!firstSwap) firstSwap = $2
+      if (!firstSwap) { firstSwap = $2; firstSwapCpu = $3 }
       # A frame starts at the previous one'"'"'s swap and belongs to the phase
       # of that moment on the show clock.
       if (lastSwap) {
@@ -93,14 +94,17 @@ awk -v start="$start_ns" -v f1="$f1" '
         list[phase] = list[phase] " " ms
         if (ms > longest[phase]) longest[phase] = ms
       }
-      lastSwap = $2
+      lastSwap = $2; lastSwapCpu = $3
     } else if (windows == 2 && !restartSwap) {
-      restartSwap = $2
+      restartSwap = $2; restartSwapCpu = $3
     }
   }
   END {
-    printf "show startup_ms=%.1f\n", (firstSwap - start) / 1e6
-    if (f1 == "--f1") { printf "show f1_restart_ms=%.1f\n", (restartSwap - lastSwap) / 1e6; exit }
+    printf "show startup_ms=%.1f startup_cpu_ms=%.1f\n", (firstSwap - start) / 1e6, firstSwapCpu / 1e6
+    if (f1 == "--f1") {
+      printf "show f1_restart_ms=%.1f f1_restart_cpu_ms=%.1f\n", (restartSwap - lastSwap) / 1e6, (restartSwapCpu - lastSwapCpu) / 1e6
+      exit
+    }
     for (p = 1; p <= 5; ++p) {
       m = median(list[p])
       printf "show phase%d median_ms=%.1f max_ms=%.1f max_over_median=%.2f frames=%d\n", p, m, longest[p], longest[p] / m, split(list[p], dummy, " ")
