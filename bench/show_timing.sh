@@ -3,10 +3,10 @@
 # preloaded library notes every presented frame (bench/frame_log_preload.c).
 # Prints, as "show ..." lines: the start-up from process start to the first
 # presented frame (wall clock, and the CPU time the process used by then);
-# per phase the median and the longest frame interval and their ratio; with
-# --f1, the resident size in phase 1 and the restart after F1 (from the last
-# frame of the old window to the first frame of the new one, wall and CPU),
-# the show then killed.
+# per phase the median and the longest frame interval and their ratio, in
+# wall-clock and in CPU time per frame; with --f1, the resident size in
+# phase 1 and the restart after F1 (from the last frame of the old window to
+# the first frame of the new one, wall and CPU), the show then killed.
 #
 #   bench/show_timing.sh SHOW_EXE PRELOAD_LIB [--f1]
 #
@@ -93,6 +93,9 @@ awk -v start="$start_ns" -v f1="$f1" '
         ms = ($2 - lastSwap) / 1e6
         list[phase] = list[phase] " " ms
         if (ms > longest[phase]) longest[phase] = ms
+        cpuMs = ($3 - lastSwapCpu) / 1e6
+        cpuList[phase] = cpuList[phase] " " cpuMs
+        if (cpuMs > cpuLongest[phase]) cpuLongest[phase] = cpuMs
       }
       lastSwap = $2; lastSwapCpu = $3
     } else if (windows == 2 && !restartSwap) {
@@ -106,7 +109,7 @@ awk -v start="$start_ns" -v f1="$f1" '
       exit
     }
     for (p = 1; p <= 5; ++p) {
-      m = median(list[p])
-      printf "show phase%d median_ms=%.1f max_ms=%.1f max_over_median=%.2f frames=%d\n", p, m, longest[p], longest[p] / m, split(list[p], dummy, " ")
+      m = median(list[p]); c = median(cpuList[p])
+      printf "show phase%d median_ms=%.1f max_ms=%.1f max_over_median=%.2f cpu_median_ms=%.1f cpu_max_ms=%.1f cpu_max_over_median=%.2f frames=%d\n", p, m, longest[p], longest[p] / m, c, cpuLongest[p], cpuLongest[p] / c, split(list[p], dummy, " ")
     }
   }' "$log"
