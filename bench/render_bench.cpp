@@ -1,7 +1,8 @@
 // Frame times of the show's phases, drawn offscreen with the show's own
 // routines and its embedded pictures: median and spread per case, against a
 // clear-only floor, at the show's two window sizes and at 64x48 (where fill
-// costs next to nothing, leaving vertex submission). Also the start-up.
+// costs next to nothing, leaving vertex submission). Also the start-up
+// (InitScene on a fresh context, the textures included).
 // A benchmark, not a test: it reports figures and fails on none.
 //
 //   render_bench [--frames N] [--snapshots DIR]
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,7 @@ double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+constexpr int kStartUpRuns = 5;
 constexpr int kClearOnly = -1;
 constexpr int kTunnelAndBars = -2;
 constexpr float kFreeYaw = -1.0f;
@@ -70,6 +73,7 @@ constexpr int kSizeCount = sizeof kSizes / sizeof kSizes[0];
 
 struct Figures {
     double medianMs, p10Ms, p90Ms;
+    double cpuMedianMs, cpuP90Ms;  // CPU time of the whole process (the renderer's threads too)
 };
 
 double Percentile(std::vector<double>& samples, double fraction) {
@@ -87,17 +91,29 @@ void DrawCaseFrame(const BenchCase& c) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     if (c.phase == kTunnelAndBars) {
+        BeginVisibleBand();
         DrawTunnelBackdrop();
+        EndVisibleBand();
         DrawLetterboxBars();
     }
 }
 
-void DrawTimedFrame(const BenchCase& c, double* ms) {
+// CPU milliseconds used by the process so far, by all its threads. Unlike
+// the wall clock it hardly counts what other programs on the machine take.
+double ProcessCpuMs() {
+    timespec now;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec * 1e-6;
+}
+
+void DrawTimedFrame(const BenchCase& c, double* ms, double* cpuMs) {
     if (c.yaw != kFreeYaw) latticeYaw = c.yaw;
+    const double cpuStart = ProcessCpuMs();
     const Clock::time_point start = Clock::now();
     DrawCaseFrame(c);
     glFinish();
     *ms = MsSince(start);
+    *cpuMs = ProcessCpuMs() - cpuStart;
     // Motion follows the measured frame time, as in the show.
     frameSeconds = float(*ms * 0.001);
 }
@@ -107,24 +123,36 @@ void DrawTimedFrame(const BenchCase& c, double* ms) {
 // ran at the time.
 void TimeCases(int frames, std::vector<double> (&samples)[kCaseCount], Figures (&figures)[kCaseCount]) {
     const int kWarmUpRounds = 3;
+    static std::vector<double> cpuSamples[kCaseCount];
     for (std::vector<double>& list : samples) list.clear();
-    double ms = 0.0;
+    for (std::vector<double>& list : cpuSamples) {
+        list.clear();
+        list.reserve(frames);
+    }
+    double ms = 0.0, cpuMs = 0.0;
     for (int round = 0; round < kWarmUpRounds + frames; ++round) {
         for (int c = 0; c < kCaseCount; ++c) {
-            DrawTimedFrame(kCases[c], &ms);
-            if (round >= kWarmUpRounds) samples[c].push_back(ms);
+            DrawTimedFrame(kCases[c], &ms, &cpuMs);
+            if (round >= kWarmUpRounds) {
+                samples[c].push_back(ms);
+                cpuSamples[c].push_back(cpuMs);
+            }
         }
     }
     for (int c = 0; c < kCaseCount; ++c) {
+        figures[c].cpuMedianMs = Percentile(cpuSamples[c], 0.50);
+        figures[c].cpuP90Ms = Percentile(cpuSamples[c], 0.90);
         figures[c].p10Ms = Percentile(samples[c], 0.10);
         figures[c].medianMs = Percentile(samples[c], 0.50);
         figures[c].p90Ms = Percentile(samples[c], 0.90);
     }
 }
 
-// The effects' share of InitScene on a fresh context: textures, sprites,
-// quadrics, anchors. glFinish makes the texture uploads count.
+// The show's start-up on a fresh context, as InitScene runs it (the
+// platform is the recording double: no sound, a clock that stands still).
+// glFinish makes the texture uploads count.
 double TimeStartUp() {
+    if (sceneTextures[0]) glDeleteTextures(kSceneTextureCount, sceneTextures);
     ResetSpriteField();
     ResetCubeLattice();
     ResetTunnel();
@@ -132,10 +160,7 @@ double TimeStartUp() {
     frameSeconds = 0.0f;
     std::srand(1);
     const Clock::time_point start = Clock::now();
-    LoadSceneTextures();
-    SeedSpriteField();
-    CreateTunnelQuadrics();
-    PlaceOverlayAnchors();
+    InitScene();
     glFinish();
     return MsSince(start);
 }
@@ -201,7 +226,7 @@ int main(int argc, char** argv) {
     // lists are sized once, before any frame.
     static Figures figures[kSizeCount][kCaseCount];
     static std::vector<double> samples[kCaseCount];
-    for (std::vector<double>& list : samples) list.reserve(frames);
+    for (std::vector<double>& list : samples) list.reserve(std::max(frames, kStartUpRuns));
     bool described = false;
 
     for (int s = 0; s < kSizeCount; ++s) {
@@ -214,8 +239,15 @@ int main(int argc, char** argv) {
             std::printf("renderer: %s\n", DescribeOffscreenGL().c_str());
             described = true;
         }
-        std::printf("\n%dx%d, %d frames per case; start-up (textures, sprites, quadrics, anchors) %.1f ms\n",
-                    size.width, size.height, frames, TimeStartUp());
+        // The first start-up of the process, then a few more on the same
+        // context, as after F1.
+        const double firstStartUpMs = TimeStartUp();
+        std::vector<double>& startUps = samples[0];
+        startUps.clear();
+        for (int run = 0; run < kStartUpRuns; ++run) startUps.push_back(TimeStartUp());
+        const double startUpMs = Percentile(startUps, 0.5), startUpP90Ms = Percentile(startUps, 0.9);
+        std::printf("\n%dx%d, %d frames per case; start-up (InitScene) %.1f ms\n", size.width,
+                    size.height, frames, startUpMs);
         TimeCases(frames, samples, figures[s]);
         std::printf("%-14s %10s %10s %10s %10s\n", "case", "median_ms", "p10_ms", "p90_ms", "x_floor");
         for (int c = 0; c < kCaseCount; ++c) {
@@ -223,9 +255,13 @@ int main(int argc, char** argv) {
             std::printf("%-14s %10.2f %10.2f %10.2f %10.1f\n", kCases[c].name, f.medianMs, f.p10Ms,
                         f.p90Ms, f.medianMs / figures[s][0].medianMs);
         }
+        std::printf("bench startup_first %dx%d ms=%.2f\n", size.width, size.height, firstStartUpMs);
+        std::printf("bench startup %dx%d median_ms=%.2f p90_ms=%.2f\n", size.width, size.height,
+                    startUpMs, startUpP90Ms);
         for (int c = 0; c < kCaseCount; ++c) {
-            std::printf("bench %s %dx%d median_ms=%.2f p90_ms=%.2f\n", kCases[c].name, size.width,
-                        size.height, figures[s][c].medianMs, figures[s][c].p90Ms);
+            std::printf("bench %s %dx%d median_ms=%.2f p90_ms=%.2f cpu_median_ms=%.2f cpu_p90_ms=%.2f\n",
+                        kCases[c].name, size.width, size.height, figures[s][c].medianMs,
+                        figures[s][c].p90Ms, figures[s][c].cpuMedianMs, figures[s][c].cpuP90Ms);
         }
         std::fflush(stdout);
         ResetTunnel();

@@ -14,6 +14,7 @@
 #include "scene/sprite_field.h"
 #include "scene/textures.h"
 #include "scene/tunnel.h"
+#include "scene/warm_up.h"
 
 uint32_t demoStartMs = 0;
 uint32_t lastFrameMs = 0;
@@ -76,6 +77,9 @@ bool InitScene() {
     std::srand((unsigned)std::time(nullptr));
     CreateTunnelQuadrics();
     PlaceOverlayAnchors();
+    // Last, with everything in place: the first frame of each phase then
+    // finds its state compiled.
+    WarmUpRenderer();
     return true;
 }
 
@@ -111,9 +115,12 @@ void SetFixedSceneState() {
 
 void DrawShowMoment(uint32_t showMs) {
     const ScenePhase& phase = PhaseAt(showMs);
+    // Everything but the bars is drawn only where the bars leave it visible.
+    BeginVisibleBand();
     phase.firstRoutine();
     phase.secondRoutine();
     DrawTunnelBackdrop();
+    EndVisibleBand();
     DrawLetterboxBars();
 }
 

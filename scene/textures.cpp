@@ -9,6 +9,7 @@
 
 #include "scene/bitmap_image.h"
 #include "scene/bitmap_resources.h"
+#include "scene/mipmap_chains.h"
 
 GLuint sceneTextures[kSceneTextureCount];
 
@@ -36,11 +37,23 @@ void LoadSceneTextures() {
         glBindTexture(GL_TEXTURE_2D, sceneTextures[slot]);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        // GLU reads the embedded bytes in place: bottom-up rows make texture
-        // coordinate (0, 0) the picture's bottom-left corner. Sides that are
-        // not powers of two are scaled by GLU (800 x 600 becomes 1024 x 512).
-        gluBuild2DMipmaps(GL_TEXTURE_2D, 3, image.width, image.height, GL_BGR_EXT,
-                          GL_UNSIGNED_BYTE, image.pixels);
+        // Bottom-up rows make texture coordinate (0, 0) the picture's
+        // bottom-left corner. The build made the embedded pictures' chains
+        // already (scaling the 800 x 600 collages to 1024 x 512 took most
+        // of the start-up); any other bytes GLU scales and filters here,
+        // reading them in place.
+        MipmapChain chain;
+        if (FindPrebuiltMipmapChain(kSlotResourceIds[slot], bytes, &chain)) {
+            for (int level = 0; level < chain.levelCount; ++level) {
+                const MipmapLevel& m = chain.levels[level];
+                glTexImage2D(GL_TEXTURE_2D, level, 3, m.width, m.height, 0, GL_BGR_EXT,
+                             GL_UNSIGNED_BYTE, m.pixels);
+            }
+            ReleasePrebuiltMipmapChain(chain);
+        } else {
+            gluBuild2DMipmaps(GL_TEXTURE_2D, 3, image.width, image.height, GL_BGR_EXT,
+                              GL_UNSIGNED_BYTE, image.pixels);
+        }
     }
 }
 

@@ -4,6 +4,9 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "scene/textures.h"
 
 GLUquadric* tunnelQuadricA = nullptr;
@@ -95,7 +98,12 @@ void DrawTunnelBackdrop() {
 
 void DrawLetterboxBars() {
     // Drawn with the depth test on over a depth buffer that nothing else
-    // wrote, so they always cover; black under GL_MODULATE whatever the texel.
+    // wrote, so they always cover. Textured, a bar would be black too: black
+    // times any texel under GL_MODULATE, alpha 1 times the texel's alpha 1
+    // (every picture is RGB). So texturing is left out while they are drawn,
+    // which spares a texture look-up for two fifths of the frame's pixels,
+    // and is back on when they return.
+    glDisable(GL_TEXTURE_2D);
     for (float offsetY : kBarOffsetY) {
         glLoadIdentity();
         glTranslatef(0.0f, offsetY, kBarZ);
@@ -104,7 +112,43 @@ void DrawLetterboxBars() {
         for (const BarCorner& corner : kBarCorners) glVertex3f(corner.x, corner.y, corner.z);
         glEnd();
     }
+    glEnable(GL_TEXTURE_2D);
 }
+
+void BeginVisibleBand() {
+    GLint viewport[4];
+    GLfloat projection[16];  // column-major
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+
+    // Window row of a bar's inner edge (eye height edgeY at the bars' depth)
+    // and whether the bar reaches both sides of the view there.
+    const float eyeZ = kBarZ + kBarCorners[0].z;
+    const float innerY = kBarOffsetY[0] + kBarCorners[0].y;  // 0.25 above the line of sight
+    bool barsSpanWidth = true;
+    auto windowRow = [&](float edgeY) {
+        const float clipY = projection[5] * edgeY + projection[9] * eyeZ + projection[13];
+        const float clipW = projection[7] * edgeY + projection[11] * eyeZ + projection[15];
+        const float clipX = projection[0] * kBarCorners[1].x + projection[8] * eyeZ + projection[12];
+        if (clipW <= 0.0f || clipX / clipW < 1.0f) barsSpanWidth = false;
+        return viewport[1] + (clipY / clipW + 1.0f) * 0.5f * viewport[3];
+    };
+    const float topEdge = windowRow(innerY);
+    const float bottomEdge = windowRow(-innerY);
+
+    int bottom = viewport[1];
+    int top = viewport[1] + viewport[3];
+    if (barsSpanWidth && bottomEdge < topEdge) {
+        // One row of margin each way: rows the bars cover may be drawn, rows
+        // they leave open never clipped.
+        bottom = std::max(bottom, int(std::floor(bottomEdge)) - 1);
+        top = std::min(top, int(std::ceil(topEdge)) + 1);
+    }
+    glScissor(viewport[0], bottom, viewport[2], top - bottom);
+    glEnable(GL_SCISSOR_TEST);
+}
+
+void EndVisibleBand() { glDisable(GL_SCISSOR_TEST); }
 
 void ResetTunnel() {
     DeleteTunnelQuadrics();

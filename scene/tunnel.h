@@ -14,5 +14,13 @@ void DrawTunnelBackdrop();
 // Draws the top and the bottom bar; relies on what DrawTunnelBackdrop leaves.
 void DrawLetterboxBars();
 
+// Every frame's bars paint over the top and the bottom of the picture, so
+// nothing drawn there shows. BeginVisibleBand limits drawing (clears too)
+// to the rows between the bars, from the current viewport and projection,
+// with a row of margin into each bar; EndVisibleBand lifts the limit. When
+// the bars would not span the width, the band is the whole viewport.
+void BeginVisibleBand();
+void EndVisibleBand();
+
 // Deletes the quadrics and puts the angle back to program start, for tests.
 void ResetTunnel();

@@ -10,6 +10,7 @@
 #include "scene/sprite_field.h"
 #include "scene/textures.h"
 #include "scene/tunnel.h"
+#include "scene/warm_up.h"
 
 namespace {
 std::vector<size_t> recordedAt;
@@ -55,3 +56,11 @@ void DrawCollageOverlayA() { Record("DrawCollageOverlayA"); }
 void DrawCollageOverlayB() { Record("DrawCollageOverlayB"); }
 void DrawTunnelBackdrop() { Record("DrawTunnelBackdrop"); }
 void DrawLetterboxBars() { Record("DrawLetterboxBars"); }
+// The warm-up draws nothing that shows and no routine of the timeline in its
+// own right; the frame pixels test holds what it leaves.
+void WarmUpRenderer() {}
+
+// Limiting the frame to the band between the bars changes no routine of the
+// timeline, so it is left out of the record; the frame pixels test holds it.
+void BeginVisibleBand() {}
+void EndVisibleBand() {}

@@ -141,6 +141,53 @@ TEST_F(TexturesTest, MissingOrMalformedBitmapLeavesANameWithoutAnImage) {
     }
 }
 
+// Every texel of every level, in the loader's row layout.
+std::vector<unsigned char> AllLevelTexels(GLuint name) {
+    std::vector<unsigned char> texels;
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    for (GLint level = 0; LevelParameter(name, level, GL_TEXTURE_WIDTH) > 0; ++level) {
+        const size_t size = (size_t)LevelParameter(name, level, GL_TEXTURE_WIDTH) *
+                            (size_t)LevelParameter(name, level, GL_TEXTURE_HEIGHT) * 3;
+        const size_t at = texels.size();
+        texels.resize(at + size);
+        glBindTexture(GL_TEXTURE_2D, name);
+        glGetTexImage(GL_TEXTURE_2D, level, GL_BGR_EXT, GL_UNSIGNED_BYTE, &texels[at]);
+    }
+    return texels;
+}
+
+// The chains that the build made are what GLU makes at start-up: each slot
+// is loaded twice, once from the embedded bitmap (the build's chain) and
+// once from a copy of the same bytes (which GLU scales and filters), and
+// every level of the two must agree texel for texel, with the same level
+// range set on the texture.
+TEST_F(TexturesTest, PrebuiltMipmapChainsEqualWhatGluBuilds) {
+    static const int kResourceIds[kSceneTextureCount] = {116, 106, 114, 105, 109, 110, 111, 113};
+    LoadSceneTextures();
+    GLuint prebuilt[kSceneTextureCount];
+    for (int slot = 0; slot < kSceneTextureCount; ++slot) prebuilt[slot] = sceneTextures[slot];
+
+    std::vector<unsigned char> copies[kSceneTextureCount];
+    for (int slot = 0; slot < kSceneTextureCount; ++slot) {
+        const unsigned char* bytes = nullptr;
+        size_t length = 0;
+        ASSERT_TRUE(FindEmbeddedBitmap(kResourceIds[slot], &bytes, &length));
+        copies[slot].assign(bytes, bytes + length);
+        ReplaceBitmapResource(kResourceIds[slot], copies[slot].data(), length);
+    }
+    LoadSceneTextures();
+    for (int slot = 0; slot < kSceneTextureCount; ++slot) {
+        SCOPED_TRACE(::testing::Message() << "slot " << slot);
+        const std::vector<unsigned char> texels = AllLevelTexels(prebuilt[slot]);
+        EXPECT_GT(texels.size(), size_t(kSlotSizes[slot].width) * kSlotSizes[slot].height * 3);
+        EXPECT_TRUE(texels == AllLevelTexels(sceneTextures[slot]));
+        for (GLenum parameter : {GL_TEXTURE_BASE_LEVEL, GL_TEXTURE_MAX_LEVEL}) {
+            EXPECT_EQ(TextureParameter(sceneTextures[slot], parameter), TextureParameter(prebuilt[slot], parameter));
+        }
+    }
+}
+
 // A 50 x 30 picture in four flat quarters, as viewed: blue top-left, white
 // top-right, red bottom-left, green bottom-right. Rows of 150 bytes carry
 // 2 fill bytes, so a wrong unpack alignment shears the picture.

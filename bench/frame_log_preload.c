@@ -1,0 +1,68 @@
+/* Frame times of the real show, taken from outside it: a library preloaded
+ * into the show's process (LD_PRELOAD) that notes the moment of every
+ * presented frame, every window creation and the first clock reading after
+ * it (the show's time origin), one line each, into the file named by
+ * AMBRELUNE_FRAME_LOG. The show itself is not changed and knows nothing of
+ * it. Times are CLOCK_REALTIME nanoseconds, so that a script can compare
+ * them with `date +%s%N` taken before the show started, followed by the CPU
+ * time the process has used so far (all its threads), which a busy machine
+ * disturbs far less.
+ *
+ *   S <ns> <cpu ns>   a frame was presented (SDL_GL_SwapWindow returned)
+ *   W <ns> <cpu ns>   a window was created (SDL_CreateWindow returned)
+ *   T <ns> <cpu ns>   the first clock reading after that window's creation
+ */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <time.h>
+#include <unistd.h>
+
+static int logFd = -2;
+static int clockReadSinceWindow = 1;
+
+static void Note(char what) {
+    if (logFd == -2) {
+        const char* path = getenv("AMBRELUNE_FRAME_LOG");
+        logFd = path ? open(path, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644) : -1;
+    }
+    if (logFd < 0) return;
+    struct timespec now, cpu;
+    clock_gettime(CLOCK_REALTIME, &now);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    char line[64];
+    int length = snprintf(line, sizeof line, "%c %lld %lld\n", what,
+                          (long long)now.tv_sec * 1000000000LL + now.tv_nsec,
+                          (long long)cpu.tv_sec * 1000000000LL + cpu.tv_nsec);
+    if (write(logFd, line, (size_t)length) < 0) logFd = -1;
+}
+
+void SDL_GL_SwapWindow(void* window) {
+    static void (*real)(void*);
+    if (!real) real = (void (*)(void*))dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
+    real(window);
+    Note('S');
+}
+
+void* SDL_CreateWindow(const char* title, int x, int y, int w, int h, uint32_t flags) {
+    static void* (*real)(const char*, int, int, int, int, uint32_t);
+    if (!real) real = (void* (*)(const char*, int, int, int, int, uint32_t))dlsym(RTLD_NEXT, "SDL_CreateWindow");
+    void* window = real(title, x, y, w, h, flags);
+    Note('W');
+    clockReadSinceWindow = 0;
+    return window;
+}
+
+uint64_t SDL_GetTicks64(void) {
+    static uint64_t (*real)(void);
+    if (!real) real = (uint64_t (*)(void))dlsym(RTLD_NEXT, "SDL_GetTicks64");
+    uint64_t ticks = real();
+    if (!clockReadSinceWindow) {
+        clockReadSinceWindow = 1;
+        Note('T');
+    }
+    return ticks;
+}
