@@ -12,6 +12,9 @@ packages=(
   libgl1-mesa-dri libegl-mesa0 xvfb xauth
   # end-to-end tests: keys, windows, screen modes, screenshots, sound
   xdotool x11-utils x11-xserver-utils imagemagick sox libsox-fmt-mp3 openbox
+  # sanitizers and fuzzing: clang with libFuzzer and its sanitizer runtimes
+  # (GCC's ASan and UBSan runtimes come with g++)
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()
