@@ -70,17 +70,17 @@ xrandr --addmode screen 800x600
   >"$work/show.out" 2>"$work/show.err" &
 show_pid=$!
 
-# next_window PREVIOUS_ID: waits for a visible window of the show other than
-# PREVIOUS_ID and prints its id.
+# next_window PREVIOUS_ID [SECONDS]: waits up to SECONDS (default 30) for a
+# visible window of the show other than PREVIOUS_ID and prints its id;
+# prints nothing when none came.
 next_window() {
-  local deadline=$((SECONDS + 30)) id
+  local deadline=$((SECONDS + ${2:-30})) id
   while [ $SECONDS -lt $deadline ]; do
     kill -0 "$show_pid" 2>/dev/null || fail "the show ended (after $done_toggles toggles)"
     id=$(xdotool search --onlyvisible --name '^(ogl|Ambrelune)$' 2>/dev/null | grep -vx "$1" | head -1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.05
   done
-  fail "no new window within 30 s after toggle $done_toggles"
 }
 
 # sample: "VmRSS-in-kB open-fds threads" of the show's process.
@@ -116,16 +116,34 @@ record() {
 }
 
 done_toggles=0
+lost_presses=0
 window=$(next_window none)
+[ -n "$window" ] || fail "no window of the show within 30 s"
 echo "soak: $toggles toggles of F1 on $DISPLAY, show pid $show_pid, sampled every $every"
 record
 
+# toggle: one press of F1, held 0.25 s as a hand does, and the next window.
+# The show sees keys once per frame, and a press that both starts and ends
+# while the new window is still loading its scene can go unseen: such a press
+# is counted as lost and made again, up to 5 times in a row.
+toggle() {
+  local attempt next
+  for attempt in 1 2 3 4 5 6; do
+    sleep 0.3  # the new window's scene is loaded and its first frame drawn
+    xdotool keydown F1
+    sleep 0.25
+    xdotool keyup F1
+    next=$(next_window "$window" 5)
+    [ -n "$next" ] && { window=$next; return 0; }
+    kill -0 "$show_pid" 2>/dev/null || fail "the show ended (after $done_toggles toggles)"
+    lost_presses=$((lost_presses + 1))
+  done
+  fail "no new window after 6 presses of F1 (toggle $((done_toggles + 1)))"
+}
+
 started=$SECONDS
 while [ $done_toggles -lt "$toggles" ]; do
-  xdotool keydown F1
-  sleep 0.25
-  xdotool keyup F1
-  window=$(next_window "$window")
+  toggle
   done_toggles=$((done_toggles + 1))
   if [ $((done_toggles % every)) -eq 0 ] || [ $done_toggles -eq "$toggles" ]; then
     record
@@ -159,7 +177,7 @@ growth() {
     printf "growth per 100 toggles (toggles %d to %d): VmRSS %+.0f kB, fds %+.2f, threads %+.2f\n",
       from, to, rss * 100 / span, fds * 100 / span, threads * 100 / span }'
 }
-echo "done in $((SECONDS - started)) s; the show ended with status 0 after Esc"
+echo "done in $((SECONDS - started)) s, $lost_presses presses of F1 lost and made again; the show ended with status 0 after Esc"
 growth 0 $((${#samples[@]} - 1))
 # The first interval holds the one-time growth (driver caches, allocator
 # arenas); the growth after it is what a long session would see.
