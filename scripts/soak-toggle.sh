@@ -125,7 +125,8 @@ record
 # toggle: one press of F1, held 0.25 s as a hand does, and the next window.
 # The show sees keys once per frame, and a press that both starts and ends
 # while the new window is still loading its scene can go unseen: such a press
-# is counted as lost and made again, up to 5 times in a row.
+# is counted as lost and made again when no new window came within 10 s,
+# up to 5 times in a row.
 toggle() {
   local attempt next
   for attempt in 1 2 3 4 5 6; do
@@ -133,7 +134,7 @@ toggle() {
     xdotool keydown F1
     sleep 0.25
     xdotool keyup F1
-    next=$(next_window "$window" 5)
+    next=$(next_window "$window" 10)
     [ -n "$next" ] && { window=$next; return 0; }
     kill -0 "$show_pid" 2>/dev/null || fail "the show ended (after $done_toggles toggles)"
     lost_presses=$((lost_presses + 1))
