@@ -21,7 +21,8 @@ mkdir -p "$out/corpus" "$out/seeds"
 clang++-14 -std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
   -I. tests/fuzz/bitmap_image_fuzz.cpp scene/bitmap_image.cpp -o "$fuzzer"
 
-# The pictures whole: each must parse, and every row is read under ASan.
+# The pictures whole, as the show embeds them: every row of each is read
+# under ASan (that they parse at all is checked by pictures_test).
 "$fuzzer" assets/*.bmp >"$out/pictures.log" 2>&1 || { cat "$out/pictures.log"; exit 1; }
 
 # Whole pictures are 0.8 to 1.4 MB, and mutations spread over that many bytes
