@@ -131,9 +131,10 @@ toggle() {
   local attempt next
   for attempt in 1 2 3 4 5 6; do
     sleep 0.3  # the new window's scene is loaded and its first frame drawn
-    xdotool keydown F1
-    sleep 0.25
-    xdotool keyup F1
+    # One xdotool for press and release: starting a second one on a loaded
+    # machine can stretch the hold past the 0.66 s after which F1 repeats,
+    # and every repeat is a toggle of its own.
+    xdotool keydown F1 sleep 0.25 keyup F1
     next=$(next_window "$window" 10)
     [ -n "$next" ] && { window=$next; return 0; }
     kill -0 "$show_pid" 2>/dev/null || fail "the show ended (after $done_toggles toggles)"
