@@ -25,6 +25,9 @@ packages=(
   # ...and the music under Wine: its MP3 decoder is GStreamer's, its sound
   # device a PulseAudio null sink that the test records.
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good pulseaudio pulseaudio-utils
+  # sanitizers and fuzzing: clang with libFuzzer and its sanitizer runtimes
+  # (GCC's ASan and UBSan runtimes come with g++)
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

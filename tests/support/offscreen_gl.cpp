@@ -24,8 +24,14 @@ EGLDisplay SurfacelessDisplay() {
 
 bool OpenOffscreenGL(int width, int height) {
     CloseOffscreenGL();
-    display = SurfacelessDisplay();
-    if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) return false;
+    if (display == EGL_NO_DISPLAY) {
+        display = SurfacelessDisplay();
+        if (display == EGL_NO_DISPLAY) return false;
+        if (!eglInitialize(display, nullptr, nullptr)) {
+            display = EGL_NO_DISPLAY;
+            return false;
+        }
+    }
     if (!eglBindAPI(EGL_OPENGL_API)) return false;
 
     const EGLint configAttributes[] = {
@@ -50,13 +56,15 @@ bool OpenOffscreenGL(int width, int height) {
     return eglMakeCurrent(display, surface, surface, context) == EGL_TRUE;
 }
 
+// The display stays initialised until the process ends: eglTerminate would
+// unload Mesa's driver, which keeps allocations past its unload (two blocks of
+// 56 bytes each time, that LeakSanitizer can then no longer place), and loading
+// it again for every context only costs time.
 void CloseOffscreenGL() {
     if (display == EGL_NO_DISPLAY) return;
     eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
     if (surface != EGL_NO_SURFACE) eglDestroySurface(display, surface);
-    eglTerminate(display);
-    display = EGL_NO_DISPLAY;
     surface = EGL_NO_SURFACE;
     context = EGL_NO_CONTEXT;
 }
