@@ -82,7 +82,11 @@ std::vector<std::string> EncoderArguments(const EncoderSettings& s) {
     if (s.lossless) {
         a.insert(a.end(), {"-c:v", "libx264rgb", "-preset", "ultrafast", "-qp", "0", "-pix_fmt", "rgb24"});
     } else {
-        a.insert(a.end(), {"-c:v", "libx264", "-preset", "fast", "-crf", "18", "-pix_fmt", "yuv420p"});
+        // Converted and tagged as BT.709, so players need not guess the
+        // colour matrix from the picture size.
+        a.insert(a.end(), {"-c:v", "libx264", "-preset", "fast", "-crf", "18", "-pix_fmt", "yuv420p", "-vf",
+                           "scale=out_color_matrix=bt709:out_range=tv", "-colorspace", "bt709", "-color_primaries",
+                           "bt709", "-color_trc", "bt709", "-color_range", "tv"});
     }
     // A track shorter than the show is padded with silence; the cut at the
     // show's length ends a longer one, as the show's end does.

@@ -12,6 +12,9 @@ packages=(
   libgl1-mesa-dri libegl-mesa0 xvfb xauth
   # end-to-end tests: keys, windows, screen modes, screenshots, sound
   xdotool x11-utils x11-xserver-utils imagemagick sox libsox-fmt-mp3 openbox
+  # capture tool: zlib for its PNG writer; the ffmpeg program encodes (also at
+  # run time), its tests use ffprobe, setpriv and pgrep
+  zlib1g-dev ffmpeg util-linux procps
 )
 
 missing=()
