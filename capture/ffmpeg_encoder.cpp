@@ -65,6 +65,9 @@ std::string SpawnFailure(int error) {
     return std::string("ffmpeg cannot be started: ") + std::strerror(error);
 }
 
+// Names are files, never protocols or URLs ("http:...", "pipe:...").
+std::string AsFile(const std::string& path) { return "file:" + path; }
+
 std::vector<std::string> EncoderArguments(const EncoderSettings& s) {
     const std::string size = std::to_string(s.width) + "x" + std::to_string(s.height);
     char length[32];
@@ -76,7 +79,7 @@ std::vector<std::string> EncoderArguments(const EncoderSettings& s) {
     if (s.music.empty()) {
         a.insert(a.end(), {"-f", "lavfi", "-i", "anullsrc=channel_layout=stereo:sample_rate=44100"});
     } else {
-        a.insert(a.end(), {"-i", s.music});
+        a.insert(a.end(), {"-i", AsFile(s.music)});
     }
     a.insert(a.end(), {"-map", "0:v:0", "-map", "1:a:0"});
     if (s.lossless) {
@@ -91,7 +94,7 @@ std::vector<std::string> EncoderArguments(const EncoderSettings& s) {
     // A track shorter than the show is padded with silence; the cut at the
     // show's length ends a longer one, as the show's end does.
     a.insert(a.end(), {"-c:a", "aac", "-b:a", "192k", "-ar", "44100", "-ac", "2", "-af", "apad", "-t", length,
-                       "-movflags", "+faststart", "-f", "mp4", s.outputPath});
+                       "-movflags", "+faststart", "-f", "mp4", AsFile(s.outputPath)});
     return a;
 }
 
@@ -102,7 +105,7 @@ bool MusicDecodes(const std::string& path) {
     if (pipe2(output, O_CLOEXEC) != 0) return false;
     // One second, mono at 8 kHz: enough to know the file holds audio.
     const std::vector<std::string> arguments = {kFfmpeg, "-hide_banner", "-loglevel", "error", "-nostdin",
-                                                "-i", path, "-map", "0:a:0", "-t", "1", "-ac", "1", "-ar", "8000",
+                                                "-i", AsFile(path), "-map", "0:a:0", "-t", "1", "-ac", "1", "-ar", "8000",
                                                 "-f", "s16le", "pipe:1"};
     pid_t pid = -1;
     int error = 0;
