@@ -85,9 +85,11 @@ std::vector<std::string> EncoderArguments(const EncoderSettings& s) {
     if (s.lossless) {
         a.insert(a.end(), {"-c:v", "libx264rgb", "-preset", "ultrafast", "-qp", "0", "-pix_fmt", "rgb24"});
     } else {
-        // Converted and tagged as BT.709, so players need not guess the
-        // colour matrix from the picture size.
-        a.insert(a.end(), {"-c:v", "libx264", "-preset", "fast", "-crf", "18", "-pix_fmt", "yuv420p", "-vf",
+        // veryfast: half the encoding work of fast for a file a few per cent
+        // larger at the same quality, and the encoder shares the cores with
+        // the drawing. Converted and tagged as BT.709, so players need not
+        // guess the colour matrix from the picture size.
+        a.insert(a.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p", "-vf",
                            "scale=out_color_matrix=bt709:out_range=tv", "-colorspace", "bt709", "-color_primaries",
                            "bt709", "-color_trc", "bt709", "-color_range", "tv"});
     }
