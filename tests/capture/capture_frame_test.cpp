@@ -2,7 +2,7 @@
 // pixels of the same moment drawn offscreen here: exactly in the lossless
 // video and the PNG, within the codec's error in the ordinary H.264 video.
 // Catches flipped or colour-swapped frames, frames out of step with their
-// moments, and a wrong size or projection.
+// moments, and a wrong size.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
