@@ -1,0 +1,44 @@
+// The capture's backend of the platform clock: readings follow the frame
+// the capture is drawing, not the wall clock.
+#include "capture/virtual_clock.h"
+
+#include "platform/clock.h"
+#include "scene/director.h"
+
+namespace {
+
+// Any origin serves: only differences reach the show.
+const uint32_t kOriginMs = 0;
+
+uint32_t frameMs = kOriginMs;      // the reading a frame's first sample gets
+uint32_t nextFrameMs = kOriginMs;  // every later reading of the same frame
+bool frameSampled = true;
+
+}  // namespace
+
+uint32_t VirtualFrameMs(uint32_t frameIndex, int fps) {
+    return uint32_t(uint64_t(frameIndex) * 1000u / uint64_t(fps));
+}
+
+uint32_t VirtualFrameCount(int fps) {
+    // The smallest n whose moment reaches the end: ceil(length * fps / 1000).
+    return uint32_t((uint64_t(kShowLengthMs) * uint64_t(fps) + 999u) / 1000u);
+}
+
+void HoldVirtualClockAtOrigin() {
+    frameMs = kOriginMs;
+    nextFrameMs = kOriginMs;
+    frameSampled = true;
+}
+
+void EnterVirtualFrame(uint32_t frameIndex, int fps) {
+    frameMs = kOriginMs + VirtualFrameMs(frameIndex, fps);
+    nextFrameMs = kOriginMs + VirtualFrameMs(frameIndex + 1, fps);
+    frameSampled = false;
+}
+
+uint32_t timeGetTime() {
+    if (frameSampled) return nextFrameMs;
+    frameSampled = true;
+    return frameMs;
+}
