@@ -53,13 +53,15 @@ bool OpenOffscreenContext(int width, int height, std::string* why) {
     return true;
 }
 
+// The display stays initialised until the process ends: eglTerminate would
+// unload Mesa's driver, which keeps two small blocks past its unload that
+// LeakSanitizer then reports as leaks it can no longer place. Opening again
+// finds the same display and initialises it once more, which EGL allows.
 void CloseOffscreenContext() {
     if (display == EGL_NO_DISPLAY) return;
     eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
     if (surface != EGL_NO_SURFACE) eglDestroySurface(display, surface);
-    eglTerminate(display);
-    display = EGL_NO_DISPLAY;
     surface = EGL_NO_SURFACE;
     context = EGL_NO_CONTEXT;
 }
