@@ -37,6 +37,7 @@ constexpr CubeVertex kRingCube[24] = {
 constexpr int kLayers = 5;
 constexpr int kRows = 25;
 constexpr int kColumns = 25;
+constexpr double kPi = 3.14159265358979323846;  // M_PI is POSIX, not standard C++
 constexpr float kSpacing = 5.0f;  // eye units between neighbouring cube centres
 
 // Eye units: at yaw 0 the block runs from 40 in front of the viewer to 80
@@ -159,7 +160,7 @@ void DrawCubeLattice() {
     // offset from the pivot turned by the yaw about the vertical.
     EyePlane planes[kVolumePlanes];
     FindVisibleVolume(planes);
-    const double yawRadians = double(latticeYaw) * M_PI / 180.0;
+    const double yawRadians = double(latticeYaw) * kPi / 180.0;
     const double cosYaw = std::cos(yawRadians), sinYaw = std::sin(yawRadians);
 
     for (int i = 0; i < kLayers; ++i) {
