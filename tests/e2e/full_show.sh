@@ -15,18 +15,11 @@ fi
 seconds_since() { awk -v now="$(date +%s.%N)" -v then="$1" 'BEGIN {printf "%.1f", now - then}'; }
 elapsed_between() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.1f", b - a}'; }
 
-# check_frame FILE PHASE: black bars over the top and bottom 95 rows, a lit
+# check_frame FILE PHASE: black bars over the top and bottom rows, a lit
 # band between them.
 check_frame() {
-  mapfile -t means < <(row_means "$1")
-  [ "${#means[@]}" -eq 480 ] || fail "phase $2: screenshot has ${#means[@]} rows"
-  local row lit=0
-  for row in $(seq 0 93) $(seq 386 479); do
-    [ "${means[$row]}" -eq 0 ] || fail "phase $2: row $row is not black (mean ${means[$row]})"
-  done
-  for row in $(seq 97 382); do
-    [ "${means[$row]}" -gt 0 ] && lit=$((lit + 1))
-  done
+  local lit
+  lit=$(lit_band_rows "$1") || fail "phase $2: the bars are not black"
   [ "$lit" -ge 280 ] || fail "phase $2: only $lit of 286 band rows are lit"
 }
 

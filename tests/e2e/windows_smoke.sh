@@ -88,22 +88,6 @@ client_size() {
   echo "$size"
 }
 
-# lit_band_rows FILE: how many of the 286 rows between the bars of a
-# 640 x 480 picture are lit; fails unless the top and bottom 94 rows (the
-# bars) are black.
-lit_band_rows() {
-  mapfile -t means < <(row_means "$1")
-  [ "${#means[@]}" -eq 480 ] || fail "screenshot has ${#means[@]} rows"
-  local row lit=0
-  for row in $(seq 0 93) $(seq 386 479); do
-    [ "${means[$row]}" -eq 0 ] || fail "row $row is not black (mean ${means[$row]})"
-  done
-  for row in $(seq 97 382); do
-    [ "${means[$row]}" -gt 0 ] && lit=$((lit + 1))
-  done
-  echo "$lit"
-}
-
 start_x 1024x768
 add_mode 640x480
 add_mode 800x600
