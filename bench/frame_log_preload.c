@@ -11,6 +11,13 @@
  *   S <ns> <cpu ns>   a frame was presented (SDL_GL_SwapWindow returned)
  *   W <ns> <cpu ns>   a window was created (SDL_CreateWindow returned)
  *   T <ns> <cpu ns>   the first clock reading after that window's creation
+ *
+ * and the steps of a start-up in between, each when its call returned:
+ *
+ *   V <ns> <cpu ns>   SDL's video started (SDL_InitSubSystem with video)
+ *   G <ns> <cpu ns>   a GL context was created (SDL_GL_CreateContext)
+ *   H <ns> <cpu ns>   a window was shown (SDL_ShowWindow)
+ *   M <ns> <cpu ns>   music started playing (Mix_PlayMusic)
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -54,6 +61,38 @@ void* SDL_CreateWindow(const char* title, int x, int y, int w, int h, uint32_t f
     Note('W');
     clockReadSinceWindow = 0;
     return window;
+}
+
+int SDL_InitSubSystem(uint32_t flags) {
+    static int (*real)(uint32_t);
+    if (!real) real = (int (*)(uint32_t))dlsym(RTLD_NEXT, "SDL_InitSubSystem");
+    int result = real(flags);
+    if (flags & 0x20u) Note('V');  // SDL_INIT_VIDEO
+    return result;
+}
+
+void* SDL_GL_CreateContext(void* window) {
+    static void* (*real)(void*);
+    if (!real) real = (void* (*)(void*))dlsym(RTLD_NEXT, "SDL_GL_CreateContext");
+    void* context = real(window);
+    Note('G');
+    return context;
+}
+
+void SDL_ShowWindow(void* window) {
+    static void (*real)(void*);
+    if (!real) real = (void (*)(void*))dlsym(RTLD_NEXT, "SDL_ShowWindow");
+    real(window);
+    Note('H');
+}
+
+int Mix_PlayMusic(void* music, int loops) {
+    static int (*real)(void*, int);
+    if (!real) real = (int (*)(void*, int))dlsym(RTLD_NEXT, "Mix_PlayMusic");
+    if (!real) return -1;
+    int result = real(music, loops);
+    Note('M');
+    return result;
 }
 
 uint64_t SDL_GetTicks64(void) {

@@ -6,7 +6,9 @@
 # per phase the median and the longest frame interval and their ratio, in
 # wall-clock and in CPU time per frame; with --f1, the resident size in
 # phase 1 and the restart after F1 (from the last frame of the old window to
-# the first frame of the new one, wall and CPU), the show then killed.
+# the first frame of the new one, wall and CPU), the show then killed; for
+# each start-up also the moments of its steps (video, window, GL context,
+# window shown, music playing, first frame).
 #
 #   bench/show_timing.sh SHOW_EXE PRELOAD_LIB [--f1]
 #
@@ -38,7 +40,8 @@ export DISPLAY=":$number"
 
 log="$work/frames.log"
 start_ns=$(date +%s%N)
-(cd "$work" && exec env SDL_AUDIODRIVER=dummy AMBRELUNE_FRAME_LOG="$log" LD_PRELOAD="$lib" "$exe") \
+# In the show's own folder, where it finds its music, as ./run starts it.
+(cd "$(dirname "$exe")" && exec env SDL_AUDIODRIVER=dummy AMBRELUNE_FRAME_LOG="$log" LD_PRELOAD="$lib" "$exe") \
   >/dev/null 2>&1 &
 show_pid=$!
 
@@ -80,7 +83,14 @@ awk -v start="$start_ns" -v f1="$f1" '
     for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (a[j] + 0 < a[i] + 0) { t = a[i]; a[i] = a[j]; a[j] = t }
     return (n % 2) ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
   }
+  # "wall/cpu" milliseconds from a start, or "-" for a step not seen.
+  function Step(key, from, fromCpu) {
+    return (key in step) ? sprintf("%.1f/%.1f", (step[key] - from) / 1e6, (stepCpu[key] - fromCpu) / 1e6) : "-"
+  }
   $1 == "W" { windows++ }
+  # The steps of each start-up, the first of each kind per window (video
+  # starts once, before the first window).
+  $1 ~ /^[VWGHM]$/ && windows <= 2 && !((windows + 0) $1 in step) { step[(windows + 0) $1] = $2; stepCpu[(windows + 0) $1] = $3 }
   $1 == "T" && windows == 1 { origin = $2 }
   $1 == "S" {
     if (windows == 1) {
@@ -104,8 +114,16 @@ awk -v start="$start_ns" -v f1="$f1" '
   }
   END {
     printf "show startup_ms=%.1f startup_cpu_ms=%.1f\n", (firstSwap - start) / 1e6, firstSwapCpu / 1e6
+    # Each step as wall and CPU milliseconds since the start-up began: the
+    # process start, or for F1 the last frame of the old window.
+    printf "show startup_steps_ms video=%s window=%s context=%s shown=%s music=%s first_frame=%.1f/%.1f\n", \
+      Step("0V", start, 0), Step("1W", start, 0), Step("1G", start, 0), Step("1H", start, 0), Step("1M", start, 0), \
+      (firstSwap - start) / 1e6, firstSwapCpu / 1e6
     if (f1 == "--f1") {
       printf "show f1_restart_ms=%.1f f1_restart_cpu_ms=%.1f\n", (restartSwap - lastSwap) / 1e6, (restartSwapCpu - lastSwapCpu) / 1e6
+      printf "show f1_steps_ms window=%s context=%s shown=%s music=%s first_frame=%.1f/%.1f\n", \
+        Step("2W", lastSwap, lastSwapCpu), Step("2G", lastSwap, lastSwapCpu), Step("2H", lastSwap, lastSwapCpu), \
+        Step("2M", lastSwap, lastSwapCpu), (restartSwap - lastSwap) / 1e6, (restartSwapCpu - lastSwapCpu) / 1e6
       exit
     }
     for (p = 1; p <= 5; ++p) {
