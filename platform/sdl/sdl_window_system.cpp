@@ -20,6 +20,8 @@
 // - Every mode granted, and the desktop mode once it is back, is told to
 //   the guardian process, which undoes the mode if the process dies.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <cstdio>
 #include <cstring>
@@ -159,6 +161,15 @@ bool IsCurrentWindow(HWND handle) { return window && handle == (HWND)window; }
 void SdlRestoreDesktopMode() {
     bool stillSwitched = false;
     if (window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) {
+        // Leaving fullscreen happens only on the way to destroying the
+        // window, so an X11 window is unmapped first: SDL then has no window
+        // manager to wait for (a tenth of a second where none runs).
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+            XUnmapWindow(info.info.x11.display, info.info.x11.window);
+            XSync(info.info.x11.display, False);
+        }
         stillSwitched = SDL_SetWindowFullscreen(window, 0) != 0;
     }
     // While the switch back has failed, the guardian stays ready to undo it.
