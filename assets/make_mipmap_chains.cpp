@@ -14,8 +14,6 @@
 //   chain count; per chain: resource id, level count, then per level:
 //   width, height, byte offset of its pixels from the file start, byte length.
 //   Pixels: blue, green, red, rows padded to 4 bytes.
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
 #include <GL/gl.h>
 #include <GL/glu.h>
 
@@ -23,31 +21,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/egl/offscreen_gl.h"
 #include "scene/bitmap_image.h"
 #include "scene/bitmap_resources.h"
 
 namespace {
 
 const int kResourceIds[] = {116, 106, 114, 105, 109, 110, 111, 113};
-
-bool MakeOffscreenContext() {
-    auto getPlatformDisplay =
-        (PFNEGLGETPLATFORMDISPLAYEXTPROC)eglGetProcAddress("eglGetPlatformDisplayEXT");
-    if (!getPlatformDisplay) return false;
-    EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) return false;
-    if (!eglBindAPI(EGL_OPENGL_API)) return false;
-    const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
-                                       EGL_OPENGL_BIT, EGL_NONE};
-    EGLConfig config;
-    EGLint count = 0;
-    if (!eglChooseConfig(display, configAttributes, &config, 1, &count) || count < 1) return false;
-    const EGLint surfaceAttributes[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
-    EGLSurface surface = eglCreatePbufferSurface(display, config, surfaceAttributes);
-    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, nullptr);
-    if (surface == EGL_NO_SURFACE || context == EGL_NO_CONTEXT) return false;
-    return eglMakeCurrent(display, surface, surface, context) == EGL_TRUE;
-}
 
 void PutWord(std::vector<unsigned char>& out, size_t at, uint32_t word) {
     for (int i = 0; i < 4; ++i) out[at + i] = (unsigned char)(word >> (8 * i));
@@ -96,7 +76,7 @@ int main(int argc, char** argv) {
         std::vector<Level> levels;
     };
     std::vector<Chain> chains;
-    if (MakeOffscreenContext()) {
+    if (OpenOffscreenGL(1, 1)) {
         for (int id : kResourceIds) {
             const unsigned char* bytes = nullptr;
             size_t length = 0;

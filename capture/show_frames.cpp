@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "capture/offscreen_context.h"
 #include "capture/virtual_clock.h"
+#include "platform/egl/offscreen_gl.h"
 #include "scene/director.h"
 #include "shell/scene_window.h"
 
@@ -18,7 +18,7 @@ int sceneHeight = 0;
 }  // namespace
 
 bool OpenCaptureScene(int width, int height, std::string* why) {
-    if (!OpenOffscreenContext(width, height, why)) return false;
+    if (!OpenOffscreenGL(width, height, why)) return false;
     sceneWidth = width;
     sceneHeight = height;
     // The same order as a new window: projection for the client size, then
@@ -29,7 +29,7 @@ bool OpenCaptureScene(int width, int height, std::string* why) {
     return true;
 }
 
-void CloseCaptureScene() { CloseOffscreenContext(); }
+void CloseCaptureScene() { CloseOffscreenGL(); }
 
 void DrawCaptureFrame(uint32_t frameIndex, int fps) {
     EnterVirtualFrame(frameIndex, fps);

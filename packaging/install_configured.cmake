@@ -28,8 +28,8 @@ set(PROJECT_VERSION "${AMBRELUNE_VERSION}")
 
 # The menu runs the launcher by its full path: a prefix such as ~/.local
 # may have its bin folder off the desktop session's PATH. Exec quotes a path
-# with characters outside the plain set, escaping what the desktop entry
-# specification reserves inside quotes.
+# with characters outside the plain set, escaping the characters that a
+# desktop entry's Exec key reserves inside quotes.
 set(DESKTOP_EXEC "${launcher}")
 if(launcher MATCHES "^[A-Za-z0-9/._+-]+$")
   set(DESKTOP_EXEC_COMMAND "${launcher}")

@@ -25,7 +25,7 @@
 #include "scene/sprite_field.h"
 #include "scene/textures.h"
 #include "scene/tunnel.h"
-#include "tests/support/offscreen_gl.h"
+#include "platform/egl/offscreen_gl.h"
 #include "tests/support/render_setup.h"
 
 namespace {

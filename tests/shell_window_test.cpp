@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "tests/shell_fixture.h"
-#include "tests/support/offscreen_gl.h"
+#include "platform/egl/offscreen_gl.h"
 
 namespace {
 

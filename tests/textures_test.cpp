@@ -11,7 +11,7 @@
 
 #include "scene/bitmap_resources.h"
 #include "scene/textures.h"
-#include "tests/support/offscreen_gl.h"
+#include "platform/egl/offscreen_gl.h"
 #include "tests/test_resource_table.h"
 
 namespace {

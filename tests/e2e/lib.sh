@@ -24,6 +24,15 @@ fail() {
 
 pass() { echo "ok: $*"; }
 
+# start_openbox: a window manager on the current X server (minimise and
+# restore need one), ended with the test.
+start_openbox() {
+  openbox >"$WORK/openbox.log" 2>&1 &
+  OPENBOX_PID=$!
+  trap 'kill "$OPENBOX_PID" 2>/dev/null || true; cleanup' EXIT
+  sleep 1
+}
+
 # start_x WIDTHxHEIGHT: a fresh X server on a free display.
 start_x() {
   [ -n "$XVFB_PID" ] && { kill "$XVFB_PID" 2>/dev/null || true; wait "$XVFB_PID" 2>/dev/null || true; }

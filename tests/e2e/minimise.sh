@@ -5,10 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 
 start_x 640x480
-openbox >"$WORK/openbox.log" 2>&1 &
-OPENBOX_PID=$!
-trap 'kill "$OPENBOX_PID" 2>/dev/null || true; cleanup' EXIT
-sleep 1
+start_openbox
 
 start_show
 id=$(wait_window ogl)

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "shell/scene_window.h"
-#include "tests/support/offscreen_gl.h"
+#include "platform/egl/offscreen_gl.h"
 
 std::string ShowPhaseName(int phase) { return "phase" + std::to_string(phase + 1); }
 

@@ -1,8 +1,11 @@
-// Surfaceless EGL context for the capture (see the header).
-#include "capture/offscreen_context.h"
+// Surfaceless EGL context for drawing without a window.
+#include "platform/egl/offscreen_gl.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <GL/gl.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -10,22 +13,29 @@ EGLDisplay display = EGL_NO_DISPLAY;
 EGLSurface surface = EGL_NO_SURFACE;
 EGLContext context = EGL_NO_CONTEXT;
 
-bool Fail(std::string* why, const char* text) {
-    *why = text;
-    CloseOffscreenContext();
+EGLDisplay SurfacelessDisplay() {
+    auto getPlatformDisplay =
+        (PFNEGLGETPLATFORMDISPLAYEXTPROC)eglGetProcAddress("eglGetPlatformDisplayEXT");
+    if (!getPlatformDisplay) return EGL_NO_DISPLAY;
+    return getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+}
+
+bool Fail(std::string* why, const char* step) {
+    if (why) *why = step;
+    CloseOffscreenGL();
     return false;
 }
 
 }  // namespace
 
-bool OpenOffscreenContext(int width, int height, std::string* why) {
-    CloseOffscreenContext();
-    auto getPlatformDisplay =
-        (PFNEGLGETPLATFORMDISPLAYEXTPROC)eglGetProcAddress("eglGetPlatformDisplayEXT");
-    if (!getPlatformDisplay) return Fail(why, "EGL has no platform displays");
-    display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr))
-        return Fail(why, "no surfaceless EGL display (Mesa's EGL driver is needed)");
+bool OpenOffscreenGL(int width, int height, std::string* why) {
+    CloseOffscreenGL();
+    if (display == EGL_NO_DISPLAY) {
+        EGLDisplay found = SurfacelessDisplay();
+        if (found == EGL_NO_DISPLAY || !eglInitialize(found, nullptr, nullptr))
+            return Fail(why, "no surfaceless EGL display (Mesa's EGL driver is needed)");
+        display = found;
+    }
     if (!eglBindAPI(EGL_OPENGL_API)) return Fail(why, "EGL offers no desktop OpenGL");
 
     const EGLint configAttributes[] = {
@@ -45,7 +55,7 @@ bool OpenOffscreenContext(int width, int height, std::string* why) {
     if (surface == EGL_NO_SURFACE) return Fail(why, "no pbuffer of that size");
 
     // No version or profile asked for: Mesa answers with a compatibility
-    // context, where the show's fixed-function calls work.
+    // context, where the fixed-function calls work.
     context = eglCreateContext(display, config, EGL_NO_CONTEXT, nullptr);
     if (context == EGL_NO_CONTEXT) return Fail(why, "no OpenGL context");
     if (eglMakeCurrent(display, surface, surface, context) != EGL_TRUE)
@@ -54,14 +64,25 @@ bool OpenOffscreenContext(int width, int height, std::string* why) {
 }
 
 // The display stays initialised until the process ends: eglTerminate would
-// unload Mesa's driver, which keeps two small blocks past its unload that
-// LeakSanitizer then reports as leaks it can no longer place. Opening again
-// finds the same display and initialises it once more, which EGL allows.
-void CloseOffscreenContext() {
+// unload Mesa's driver, which keeps allocations past its unload (two blocks of
+// 56 bytes each time, that LeakSanitizer can then no longer place), and loading
+// it again for every context only costs time.
+void CloseOffscreenGL() {
     if (display == EGL_NO_DISPLAY) return;
     eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
     if (surface != EGL_NO_SURFACE) eglDestroySurface(display, surface);
     surface = EGL_NO_SURFACE;
     context = EGL_NO_CONTEXT;
+}
+
+std::string DescribeOffscreenGL() {
+    GLint depthBits = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    const char* renderer = (const char*)glGetString(GL_RENDERER);
+    const char* version = (const char*)glGetString(GL_VERSION);
+    char text[512];
+    std::snprintf(text, sizeof text, "%s, GL %s, %d depth bits", renderer ? renderer : "?",
+                  version ? version : "?", depthBits);
+    return text;
 }
