@@ -20,11 +20,11 @@ void SdlTellGuardian(int width, int height);
 // The quit signal (SIGINT, SIGTERM, SIGHUP) that arrived, or 0.
 int SdlPendingQuitSignal();
 
-// Puts the desktop display mode back if a fullscreen window changed it.
-void SdlRestoreDesktopMode();
+// Registers what must be undone on every way out of the process (the
+// screen mode, the audio device). Clean-ups run in the order they were
+// first registered; registering one again changes nothing. The lifetime
+// code runs them and knows nothing else of the parts that registered them.
+void SdlAtExit(void (*cleanUp)());
 
-// Closes the audio device if it is open.
-void SdlCloseAudio();
-
-// Everything above, then SDL itself: safe to call more than once.
+// Every registered clean-up, then SDL itself: safe to call more than once.
 void SdlShutdownEverything();

@@ -36,6 +36,15 @@ namespace {
 bool cleanupArmed = false;
 volatile sig_atomic_t pendingQuitSignal = 0;
 
+// The screen mode and the audio device: registered by the parts that own them.
+const int kMaxCleanUps = 4;
+void (*cleanUps[kMaxCleanUps])();
+int cleanUpCount = 0;
+
+void RunCleanUps() {
+    for (int i = 0; i < cleanUpCount; ++i) cleanUps[i]();
+}
+
 const int quitSignals[] = {SIGINT, SIGTERM, SIGHUP};
 const int fatalSignals[] = {SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 const unsigned kQuitGraceSeconds = 3;  // for the ordinary way out after a quit signal
@@ -113,9 +122,15 @@ bool SdlStartVideo() {
 
 int SdlPendingQuitSignal() { return pendingQuitSignal; }
 
+void SdlAtExit(void (*cleanUp)()) {
+    for (int i = 0; i < cleanUpCount; ++i) {
+        if (cleanUps[i] == cleanUp) return;
+    }
+    if (cleanUpCount < kMaxCleanUps) cleanUps[cleanUpCount++] = cleanUp;
+}
+
 void SdlShutdownEverything() {
-    SdlRestoreDesktopMode();
-    SdlCloseAudio();
+    RunCleanUps();
     SDL_Quit();
     // The ordinary way out after a quit signal is done: end by that signal.
     if (pendingQuitSignal) {
@@ -135,8 +150,7 @@ void ExitProcess(unsigned exitCode) {
     // display under the renderer's threads, and Mesa's software renderer
     // can then wait forever for one of them. The process is going, so only
     // what outlives it is undone: the screen mode and the audio device.
-    SdlRestoreDesktopMode();
-    SdlCloseAudio();
+    RunCleanUps();
     std::fflush(nullptr);
     if (pendingQuitSignal) DieBy(pendingQuitSignal);
     _exit((int)exitCode);

@@ -54,6 +54,17 @@ Mix_MusicType MusicTypeOf(const unsigned char* head, size_t length) {
     return MUS_NONE;
 }
 
+// Closes the audio device if it is open: the show's way out, and every
+// other way out of the process.
+void CloseAudio() {
+    if (!audioOpen) return;
+    audioOpen = false;
+    Mix_HaltMusic();
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
 }  // namespace
 
 bool FSOUND_Init(int mixRate, int channels, unsigned) {
@@ -68,6 +79,7 @@ bool FSOUND_Init(int mixRate, int channels, unsigned) {
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG | MIX_INIT_FLAC);
     Mix_AllocateChannels(channels);
     audioOpen = true;
+    SdlAtExit(CloseAudio);
     return true;
 }
 
@@ -98,13 +110,4 @@ bool FSOUND_Stream_Close(FSOUND_STREAM* stream) {
     return true;
 }
 
-void FSOUND_Close() { SdlCloseAudio(); }
-
-void SdlCloseAudio() {
-    if (!audioOpen) return;
-    audioOpen = false;
-    Mix_HaltMusic();
-    Mix_CloseAudio();
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
+void FSOUND_Close() { CloseAudio(); }

@@ -154,11 +154,8 @@ bool WindowMessage(const SDL_WindowEvent& event, MessageRecord* message) {
     return false;
 }
 
-bool IsCurrentWindow(HWND handle) { return window && handle == (HWND)window; }
-
-}  // namespace
-
-void SdlRestoreDesktopMode() {
+// Puts the desktop display mode back if a fullscreen window changed it.
+void RestoreDesktopMode() {
     bool stillSwitched = false;
     if (window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) {
         // Leaving fullscreen happens only on the way to destroying the
@@ -177,6 +174,10 @@ void SdlRestoreDesktopMode() {
     fullscreenGranted = false;
 }
 
+bool IsCurrentWindow(HWND handle) { return window && handle == (HWND)window; }
+
+}  // namespace
+
 HINSTANCE GetModuleHandleA(const char*) { return (HINSTANCE)&moduleToken; }
 HICON LoadIconA(HINSTANCE, int) { return (HICON)&iconToken; }
 HCURSOR LoadCursorA(HINSTANCE, int) { return (HCURSOR)&cursorToken; }
@@ -188,6 +189,8 @@ uint16_t RegisterClassA(const WindowClassRecord* windowClass) {
     // Without a real display there is nothing to register with: the show
     // must not run unseen.
     if (!SdlStartVideo()) return 0;
+    // First of the clean-ups, so the screen mode is back before the audio closes.
+    SdlAtExit(RestoreDesktopMode);
     std::strcpy(registeredClass, windowClass->className);
     windowProc = windowClass->windowProc;
     return 1;
@@ -202,7 +205,7 @@ bool UnregisterClassA(const char* className, HINSTANCE instance) {
 
 int32_t ChangeDisplaySettingsA(const DisplayModeRequest* mode, DWORD) {
     if (!mode) {
-        SdlRestoreDesktopMode();
+        RestoreDesktopMode();
         return DISP_CHANGE_SUCCESSFUL;
     }
     if (!SdlStartVideo()) return DISP_CHANGE_FAILED;
