@@ -5,6 +5,7 @@
 #include "platform/double/recording_double.h"
 #include "scene/director.h"
 #include "shell/main_loop.h"
+#include "shell/window_events.h"
 #include "shell/scene_window.h"
 #include "tests/effects_recorder.h"
 
@@ -12,7 +13,7 @@ inline void FreshProgram() {
     DoubleReset();
     ClearRecordedEffects();
     ResetDirector();
-    ResetMainLoop();
+    ResetWindowEvents();
     ResetSceneWindow();
 }
 
