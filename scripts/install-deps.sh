@@ -28,9 +28,9 @@ packages=(
   # sanitizers and fuzzing: clang with libFuzzer and its sanitizer runtimes
   # (GCC's ASan and UBSan runtimes come with g++)
   clang-14 libclang-rt-14-dev
-  # capture tool: zlib for its PNG writer; the ffmpeg program encodes (also at
-  # run time), its tests use ffprobe, setpriv and pgrep
-  zlib1g-dev ffmpeg util-linux procps
+  # capture tool: libpng for its still pictures; the ffmpeg program encodes
+  # (also at run time), its tests use ffprobe, setpriv and pgrep
+  libpng-dev ffmpeg util-linux procps
 )
 
 missing=()
