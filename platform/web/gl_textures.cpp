@@ -1,0 +1,135 @@
+// Texture objects: names, binding, filters and mipmap levels. Images arrive
+// as GL 1.1 takes them (RGB or BGR bytes, rows aligned as unpacking says)
+// and go to WebGL as packed RGB. A texture is sampled only when GL 1.1
+// would sample it: an image at level 0 and, for a mipmap filter, every level
+// down to 1 x 1 in its size.
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/web/gl_internal.h"
+#include "platform/web/webgl_device.h"
+
+namespace {
+
+constexpr int kMaxNames = 64;   // the show uses 8 per context
+constexpr int kMaxLevels = 16;  // sides up to 32768
+
+struct TextureObject {
+    bool named;
+    uint32_t device;  // 0 until the first image
+    int width[kMaxLevels], height[kMaxLevels];  // 0: no image at that level
+    GLenum minFilter, magFilter;
+};
+
+TextureObject textures[kMaxNames];
+GLuint bound = 0;
+int unpackAlignment = 4;
+std::vector<unsigned char> packed;  // start-up only: the rows of one level
+
+bool UsesMipmaps(GLenum filter) { return filter != GL_NEAREST && filter != GL_LINEAR; }
+
+bool IsPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
+
+bool Complete(const TextureObject& texture) {
+    if (!texture.device || texture.width[0] == 0) return false;
+    if (!UsesMipmaps(texture.minFilter)) return true;
+    int width = texture.width[0], height = texture.height[0];
+    for (int level = 1; width > 1 || height > 1; ++level) {
+        width = std::max(1, width / 2);
+        height = std::max(1, height / 2);
+        if (level >= kMaxLevels || texture.width[level] != width || texture.height[level] != height) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void ResetTextures() {
+    // The device's textures went with the old context.
+    for (TextureObject& texture : textures) texture = TextureObject{};
+    for (TextureObject& texture : textures) {
+        texture.minFilter = GL_NEAREST_MIPMAP_LINEAR;
+        texture.magFilter = GL_LINEAR;
+    }
+    textures[0].named = true;  // the default texture
+    bound = 0;
+    unpackAlignment = 4;
+}
+
+uint32_t BoundSampleableTexture() { return Complete(textures[bound]) ? textures[bound].device : 0; }
+
+int UnpackAlignment() { return unpackAlignment; }
+
+int MaxTextureSize() { return std::min(DeviceMaxTextureSize(), 1 << (kMaxLevels - 1)); }
+
+void StoreBoundTextureLevel(int level, int width, int height, const unsigned char* rgb) {
+    if (level < 0 || level >= kMaxLevels) return;
+    TextureObject& texture = textures[bound];
+    if (!texture.device) {
+        texture.device = CreateDeviceTexture();
+        if (!texture.device) return;
+        SetDeviceTextureFilters(texture.device, texture.minFilter, texture.magFilter);
+    }
+    SetDeviceTextureLevel(texture.device, level, width, height, rgb);
+    texture.width[level] = width;
+    texture.height[level] = height;
+}
+
+void glGenTextures(GLsizei count, GLuint* names) {
+    for (GLsizei i = 0; i < count; ++i) {
+        names[i] = 0;
+        for (GLuint name = 1; name < kMaxNames; ++name) {
+            if (!textures[name].named) {
+                textures[name].named = true;
+                names[i] = name;
+                break;
+            }
+        }
+    }
+}
+
+void glBindTexture(GLenum target, GLuint name) {
+    if (target != GL_TEXTURE_2D || name >= kMaxNames) return;
+    textures[name].named = true;
+    bound = name;
+}
+
+void glTexParameteri(GLenum target, GLenum parameter, GLint value) {
+    if (target != GL_TEXTURE_2D) return;
+    TextureObject& texture = textures[bound];
+    if (parameter == GL_TEXTURE_MIN_FILTER) texture.minFilter = GLenum(value);
+    else if (parameter == GL_TEXTURE_MAG_FILTER) texture.magFilter = GLenum(value);
+    else return;
+    if (texture.device) SetDeviceTextureFilters(texture.device, texture.minFilter, texture.magFilter);
+}
+
+void glPixelStorei(GLenum name, GLint value) {
+    if (name == GL_UNPACK_ALIGNMENT && (value == 1 || value == 2 || value == 4 || value == 8)) unpackAlignment = value;
+}
+
+void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border,
+                  GLenum format, GLenum type, const GLvoid* pixels) {
+    // GL 1.1's rules: power-of-two sides, no border. Internal formats are
+    // taken as RGB: every picture of the show is.
+    (void)internalFormat;
+    if (target != GL_TEXTURE_2D || level < 0 || level >= kMaxLevels || border != 0) return;
+    if (!IsPowerOfTwo(width) || !IsPowerOfTwo(height) || std::max(width, height) > MaxTextureSize()) return;
+    if ((format != GL_RGB && format != GL_BGR_EXT) || type != GL_UNSIGNED_BYTE || !pixels) return;
+
+    const size_t rowBytes = (size_t(width) * 3 + unpackAlignment - 1) / unpackAlignment * unpackAlignment;
+    packed.resize(size_t(width) * height * 3);
+    const unsigned char* in = static_cast<const unsigned char*>(pixels);
+    const bool bgr = format == GL_BGR_EXT;
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* row = in + rowBytes * size_t(y);
+        unsigned char* to = packed.data() + size_t(y) * width * 3;
+        for (int x = 0; x < width; ++x, row += 3, to += 3) {
+            to[0] = row[bgr ? 2 : 0];
+            to[1] = row[1];
+            to[2] = row[bgr ? 0 : 2];
+        }
+    }
+    StoreBoundTextureLevel(level, width, height, packed.data());
+}

@@ -1,0 +1,70 @@
+// Internal to the web backend: the page side of it, written in JavaScript
+// (web_page.js), and what its C++ files share. The page that runs the show
+// hands each run of it an object of hooks (see web_page.js); these calls
+// are the only way the backend reaches the browser besides WebGL. Nothing
+// outside platform/web/ includes this.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+
+// --- window (web_page.js) -----------------------------------------------------
+// Starts turning the page's keys, visibility, focus and size into messages.
+void web_listen_to_page();
+// A canvas for a window of width x height titled title, sized to the
+// largest 4:3 picture the page holds; its CSS selector is written to
+// selector. The canvas size goes to *canvasWidth, *canvasHeight.
+int web_create_window(const char* title, int width, int height, char* selector, int selectorLength,
+                      int* canvasWidth, int* canvasHeight);
+void web_destroy_window();
+// Into or out of the browser's fullscreen; a refusal is only noted.
+void web_toggle_fullscreen();
+void web_show_cursor(int visible);
+// Takes the oldest page message; 0 when there is none.
+int web_take_message(uint32_t* message, uint32_t* wParam, int32_t* lParam);
+// 1 while the page is hidden (the window minimised).
+int web_page_hidden();
+int web_message_box(const char* text, const char* caption, uint32_t flags);
+// WebGL could not be had: the page says so in plain words.
+void web_note_no_webgl();
+
+// --- giving control back to the browser (Asyncify) ------------------------
+// Until the next animation frame (the one just drawn is then shown), then
+// a new page size reaches the canvas and comes back as a WM_SIZE message.
+void web_wait_frame();
+// A moment for the page's own work: until an event arrives or 100 ms pass.
+void web_idle();
+// For good: the page has been told that the show ended.
+void web_halt();
+
+// --- the rest ---------------------------------------------------------------------
+double web_now_ms();
+// The moment of a "#t=MS&fps=N" link: 1 and the two values, or 0.
+int web_moment(uint32_t* ms, int* fps);
+// A moment's frame is on the page: the page may say so.
+void web_moment_shown();
+// Every frame shown, for the page's own count.
+void web_frame_shown();
+// The end of the show: the page stops the music, takes the picture away
+// and says that the show has ended.
+void web_end(int status);
+// Bitmaps by resource id: length in bytes (-1 when absent), then a copy.
+int web_bitmap_length(int resourceId);
+void web_copy_bitmap(int resourceId, unsigned char* to);
+// The page's audio element: 0 when the page plays no music.
+int web_music_open(const char* fileName);
+void web_music_play();
+void web_music_stop();
+
+}  // extern "C"
+
+// --- shared between the backend's files ------------------------------------------
+// The "#t=" moment: the clock (web_clock.cpp) then runs on frames, not time.
+bool MomentLink();
+// Frame numbers of the moment's virtual clock: held at the origin until the
+// first frame is entered, as the capture's clock is.
+bool MomentClockHeld();
+void EnterMomentFrame(uint32_t frameIndex);
+uint32_t MomentFrameIndex();
+uint32_t MomentTargetFrame();

@@ -1,0 +1,316 @@
+// The page side of the web backend (an Emscripten JS library): the canvas
+// of each window, the page's keys, visibility, focus and size as window
+// messages, the pauses that give control back to the browser, and the
+// page's audio element, bitmaps and moment. See web_page.h for the calls.
+//
+// The page that runs the show (page.js) creates each run with
+//   createAmbrelune({page: hooks})
+// where hooks holds: stage (the element the canvas goes into), audio (the
+// audio element, or null for no music), bitmaps ({resource id: bytes}),
+// moment ({ms, fps} of a "#t=" link, or null), and the callbacks
+// ended(status, details), frameShown() and momentShown().
+
+mergeInto(LibraryManager.library, {
+  $WebShow: {
+    queue: [],            // [message, wParam, lParam], oldest first
+    canvas: null,
+    aspect: 4 / 3,
+    pendingSize: null,    // a new canvas size for the next frame
+    wake: null,           // ends a web_idle pause early
+    hidden: false,
+    listeners: [],
+    messages: [],         // what message boxes said, for the page
+    noWebGL: false,
+    ended: false,
+
+    // Virtual-key codes of the keys by their place on the keyboard.
+    keyCode: function(code) {
+      var match;
+      if ((match = /^Key([A-Z])$/.exec(code))) return match[1].charCodeAt(0);
+      if ((match = /^Digit([0-9])$/.exec(code))) return 48 + Number(match[1]);
+      if ((match = /^Numpad([0-9])$/.exec(code))) return 96 + Number(match[1]);
+      if ((match = /^F([0-9]+)$/.exec(code)) && match[1] >= 1 && match[1] <= 12) return 111 + Number(match[1]);
+      return {
+        Backspace: 8, Tab: 9, Enter: 13, NumpadEnter: 13, ShiftLeft: 16, ShiftRight: 16,
+        ControlLeft: 17, ControlRight: 17, AltLeft: 18, AltRight: 18, Pause: 19, CapsLock: 20,
+        Escape: 27, Space: 32, PageUp: 33, PageDown: 34, End: 35, Home: 36, ArrowLeft: 37,
+        ArrowUp: 38, ArrowRight: 39, ArrowDown: 40, Insert: 45, Delete: 46
+      }[code] || 0;
+    },
+
+    post: function(message, wParam, lParam) {
+      WebShow.queue.push([message, wParam, lParam]);
+      if (WebShow.wake) WebShow.wake();
+    },
+
+    onKey: function(event) {
+      var key = WebShow.keyCode(event.code);
+      if (!key) return;
+      // F1 is the show's, not the browser's help.
+      if (key === 112) event.preventDefault();
+      var down = event.type === 'keydown';
+      // F10, Alt itself and keys held with Alt are system keys.
+      var system = key === 121 || key === 18 || event.altKey;
+      var message = down ? (system ? 260 : 256) : (system ? 261 : 257);
+      // Repeat count 1; bit 30: the key was already down.
+      WebShow.post(message, key, 1 | ((event.repeat || !down) ? (1 << 30) : 0));
+    },
+
+    onVisibility: function() {
+      var hidden = document.visibilityState === 'hidden';
+      if (hidden === WebShow.hidden) return;
+      WebShow.hidden = hidden;
+      // Hidden is minimised: WA_INACTIVE with the minimised flag, then WA_ACTIVE.
+      WebShow.post(6, hidden ? 0x10000 : 1, 0);
+    },
+
+    onFocus: function(event) {
+      // A focus change carries the minimised state as it stands.
+      WebShow.post(6, (event.type === 'focus' ? 1 : 0) | (WebShow.hidden ? 0x10000 : 0), 0);
+    },
+
+    // The largest picture of the window's shape the page holds, centred.
+    placement: function() {
+      var ratio = window.devicePixelRatio || 1;
+      var pageWidth = window.innerWidth, pageHeight = window.innerHeight;
+      var width = Math.min(pageWidth, pageHeight * WebShow.aspect);
+      var height = width / WebShow.aspect;
+      return {
+        left: (pageWidth - width) / 2, top: (pageHeight - height) / 2, width: width, height: height,
+        pixelWidth: Math.max(1, Math.round(width * ratio)), pixelHeight: Math.max(1, Math.round(height * ratio))
+      };
+    },
+
+    place: function() {
+      var canvas = WebShow.canvas;
+      if (!canvas) return null;
+      var at = WebShow.placement();
+      canvas.style.left = at.left + 'px';
+      canvas.style.top = at.top + 'px';
+      canvas.style.width = at.width + 'px';
+      canvas.style.height = at.height + 'px';
+      return at;
+    },
+
+    onResize: function() {
+      var at = WebShow.place();
+      // The drawing buffer changes between frames (a change clears it).
+      if (at && (at.pixelWidth !== WebShow.canvas.width || at.pixelHeight !== WebShow.canvas.height)) {
+        WebShow.pendingSize = [at.pixelWidth, at.pixelHeight];
+      }
+    },
+
+    applySize: function() {
+      var size = WebShow.pendingSize;
+      WebShow.pendingSize = null;
+      if (!size || !WebShow.canvas) return;
+      WebShow.canvas.width = size[0];
+      WebShow.canvas.height = size[1];
+      WebShow.post(5, 0, (size[0] & 0xFFFF) | ((size[1] & 0xFFFF) << 16));
+    },
+
+    stopListening: function() {
+      WebShow.listeners.forEach(function(entry) { entry[0].removeEventListener(entry[1], entry[2]); });
+      WebShow.listeners = [];
+    },
+
+    end: function(status) {
+      if (WebShow.ended) return;
+      WebShow.ended = true;
+      WebShow.stopListening();
+      var audio = Module['page'].audio;
+      if (audio) audio.pause();
+      if (WebShow.canvas) WebShow.canvas.remove();
+      WebShow.canvas = null;
+      Module['page'].ended(status, {messages: WebShow.messages, noWebGL: WebShow.noWebGL});
+    }
+  },
+
+  web_listen_to_page__deps: ['$WebShow'],
+  web_listen_to_page: function() {
+    if (WebShow.listeners.length) return;
+    var listen = function(target, type, handler) {
+      target.addEventListener(type, handler);
+      WebShow.listeners.push([target, type, handler]);
+    };
+    listen(window, 'keydown', WebShow.onKey);
+    listen(window, 'keyup', WebShow.onKey);
+    listen(window, 'focus', WebShow.onFocus);
+    listen(window, 'blur', WebShow.onFocus);
+    listen(window, 'resize', WebShow.onResize);
+    listen(document, 'visibilitychange', WebShow.onVisibility);
+    WebShow.hidden = document.visibilityState === 'hidden';
+  },
+
+  web_create_window__deps: ['$WebShow'],
+  web_create_window: function(title, width, height, selector, selectorLength, canvasWidth, canvasHeight) {
+    if (WebShow.canvas) return 0;
+    var canvas = document.createElement('canvas');
+    canvas.id = 'ambrelune-canvas-' + Math.random().toString(36).slice(2);
+    canvas.style.position = 'absolute';
+    WebShow.canvas = canvas;
+    WebShow.aspect = width / height;
+    var at = WebShow.place();
+    canvas.width = at.pixelWidth;
+    canvas.height = at.pixelHeight;
+    WebShow.pendingSize = null;
+    Module['page'].stage.appendChild(canvas);
+    document.title = UTF8ToString(title);
+    stringToUTF8('#' + canvas.id, selector, selectorLength);
+    HEAP32[canvasWidth >> 2] = canvas.width;
+    HEAP32[canvasHeight >> 2] = canvas.height;
+    return 1;
+  },
+
+  web_destroy_window__deps: ['$WebShow'],
+  web_destroy_window: function() {
+    if (WebShow.canvas) WebShow.canvas.remove();
+    WebShow.canvas = null;
+    WebShow.pendingSize = null;
+  },
+
+  web_toggle_fullscreen: function() {
+    var page = document, element = document.documentElement;
+    var ignore = function() {};
+    try {
+      var result;
+      if (page.fullscreenElement || page.webkitFullscreenElement) {
+        result = (page.exitFullscreen || page.webkitExitFullscreen).call(page);
+      } else if (element.requestFullscreen || element.webkitRequestFullscreen) {
+        result = (element.requestFullscreen || element.webkitRequestFullscreen).call(element);
+      }
+      // A refusal leaves the show in the page.
+      if (result && result.catch) result.catch(ignore);
+    } catch (error) {}
+  },
+
+  web_show_cursor__deps: ['$WebShow'],
+  web_show_cursor: function(visible) {
+    Module['page'].stage.style.cursor = visible ? '' : 'none';
+  },
+
+  web_take_message__deps: ['$WebShow'],
+  web_take_message: function(message, wParam, lParam) {
+    var next = WebShow.queue.shift();
+    if (!next) return 0;
+    HEAPU32[message >> 2] = next[0];
+    HEAPU32[wParam >> 2] = next[1];
+    HEAP32[lParam >> 2] = next[2];
+    return 1;
+  },
+
+  web_page_hidden__deps: ['$WebShow'],
+  web_page_hidden: function() { return WebShow.hidden ? 1 : 0; },
+
+  web_message_box__deps: ['$WebShow'],
+  web_message_box: function(text, caption, flags) {
+    text = UTF8ToString(text);
+    caption = UTF8ToString(caption);
+    // A question is asked; anything else is kept for the page to show.
+    if ((flags & 0x0F) === 4) return window.confirm(caption + '\n\n' + text) ? 6 : 7;
+    WebShow.messages.push(caption + ': ' + text);
+    return 1;
+  },
+
+  web_note_no_webgl__deps: ['$WebShow'],
+  web_note_no_webgl: function() { WebShow.noWebGL = true; },
+
+  web_wait_frame__deps: ['$WebShow'],
+  web_wait_frame: function() {
+    return Asyncify.handleSleep(function(wakeUp) {
+      var done = false, timer;
+      var resume = function() {
+        if (done) return;
+        done = true;
+        clearTimeout(timer);
+        WebShow.applySize();
+        wakeUp();
+      };
+      requestAnimationFrame(resume);
+      // A hidden page has no animation frames.
+      timer = setTimeout(resume, 250);
+    });
+  },
+
+  web_idle__deps: ['$WebShow'],
+  web_idle: function() {
+    return Asyncify.handleSleep(function(wakeUp) {
+      var done = false, timer;
+      var resume = function() {
+        if (done) return;
+        done = true;
+        WebShow.wake = null;
+        clearTimeout(timer);
+        wakeUp();
+      };
+      // An event wakes the show at once, but from a task of its own.
+      WebShow.wake = function() { setTimeout(resume, 0); };
+      timer = setTimeout(resume, 100);
+    });
+  },
+
+  web_halt: function() {
+    return Asyncify.handleSleep(function() {});
+  },
+
+  web_now_ms: function() { return performance.now(); },
+
+  web_moment: function(ms, fps) {
+    var moment = Module['page'].moment;
+    if (!moment) return 0;
+    HEAPU32[ms >> 2] = moment.ms;
+    HEAP32[fps >> 2] = moment.fps;
+    return 1;
+  },
+
+  web_moment_shown: function() {
+    // Two animation frames: the frame drawn before them has been painted.
+    requestAnimationFrame(function() {
+      requestAnimationFrame(function() {
+        if (Module['page'].momentShown) Module['page'].momentShown();
+      });
+    });
+  },
+
+  web_frame_shown: function() {
+    if (Module['page'].frameShown) Module['page'].frameShown();
+  },
+
+  web_end__deps: ['$WebShow'],
+  web_end__postset: "Module['endShow'] = function(status) { WebShow.end(status); };",
+  web_end: function(status) { WebShow.end(status); },
+
+  web_bitmap_length: function(id) {
+    var bytes = Module['page'].bitmaps[id];
+    return bytes ? bytes.length : -1;
+  },
+
+  web_copy_bitmap: function(id, to) {
+    HEAPU8.set(Module['page'].bitmaps[id], to);
+  },
+
+  web_music_open: function(fileName) {
+    var audio = Module['page'].audio;
+    // A file that failed to load or decode is no stream: the show runs silent.
+    if (!audio || audio.error) return 0;
+    var name = UTF8ToString(fileName);
+    if (audio.getAttribute('src') !== name) audio.src = name;
+    return 1;
+  },
+
+  web_music_play: function() {
+    var audio = Module['page'].audio;
+    if (!audio) return;
+    audio.currentTime = 0;
+    var playing = audio.play();
+    // Refused or undecodable: silent, and nothing else fails.
+    if (playing && playing.catch) playing.catch(function() {});
+  },
+
+  web_music_stop: function() {
+    var audio = Module['page'].audio;
+    if (!audio) return;
+    audio.pause();
+    audio.currentTime = 0;
+  }
+});

@@ -1,0 +1,265 @@
+// Web backend of the window system: the window is a canvas on the page, its
+// rendering context a WebGL context under our own GL 1.1, its messages the
+// page's keys, visibility, focus and size (web_page.js).
+//
+// Limits of this backend:
+// - One window at a time (the show never has two).
+// - A display mode cannot be switched from a page: every mode is granted
+//   and shown as the screen would show it, the picture of the window's
+//   shape filling the page, centred, black around it. The canvas is that
+//   picture in device pixels; when it differs from the size asked for, the
+//   window says so with WM_SIZE, as a window the system resized would.
+// - Every window after the first goes into or out of the browser's
+//   fullscreen: that is F1's toggle. The browser may refuse; the show then
+//   goes on in the page.
+// - The browser needs control back once a frame: the buffer swap waits for
+//   the next animation frame, and an empty queue while nothing is drawn (a
+//   hidden page) waits for the next event, both through Asyncify, so the
+//   shell's loop runs as it is.
+// - A "#t=MS" link runs the show on the moment clock (web_clock.cpp): the
+//   frames before that moment are worked out but not drawn, the moment's
+//   frame is drawn and held; no keys, no music.
+#include <emscripten/html5.h>
+
+#include <cstring>
+
+#include "platform/web/gl_internal.h"
+#include "platform/web/webgl_device.h"
+#include "platform/web/web_page.h"
+#include "platform/window_system.h"
+
+namespace {
+
+char registeredClass[64];
+WNDPROC windowProc = nullptr;
+
+bool window = false;
+int windowsMade = 0;
+char canvasSelector[64];
+int canvasWidth = 0, canvasHeight = 0;
+EMSCRIPTEN_WEBGL_CONTEXT_HANDLE glContext = 0;
+bool glContextStarted = false;  // made current once: its GL state is set up
+int cursorCount = 0;            // like the platform's show counter: visible at >= 0
+bool swappedSinceIdle = false;
+
+const int kQueueLength = 16;
+MessageRecord postedQueue[kQueueLength];
+int postedHead = 0, postedCount = 0;
+
+char moduleToken, iconToken, cursorToken, windowToken;
+HWND const kWindow = (HWND)&windowToken;
+
+void Post(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (postedCount == kQueueLength) return;  // the show posts one quit message at most
+    postedQueue[(postedHead + postedCount) % kQueueLength] = {kWindow, message, wParam, lParam};
+    ++postedCount;
+}
+
+bool TakePosted(MessageRecord* message) {
+    if (postedCount == 0) return false;
+    *message = postedQueue[postedHead];
+    postedHead = (postedHead + 1) % kQueueLength;
+    --postedCount;
+    return true;
+}
+
+bool IsCurrentWindow(HWND handle) { return window && handle == kWindow; }
+
+// The moment's frames: the swap moves the clock on instead of waiting for
+// the browser, and the moment's own frame is the only one drawn.
+void SwapMomentFrame() {
+    const uint32_t frame = MomentFrameIndex();
+    if (frame >= MomentTargetFrame()) {
+        web_wait_frame();
+        web_moment_shown();
+        web_halt();
+    }
+    EnterMomentFrame(frame + 1);
+    DiscardDrawing(frame + 1 != MomentTargetFrame());
+    // Now and then the page gets a moment, so it stays responsive while
+    // thousands of frames are worked out.
+    static double lastPause = 0.0;
+    if (web_now_ms() - lastPause > 50.0) {
+        web_idle();
+        lastPause = web_now_ms();
+    }
+}
+
+}  // namespace
+
+HINSTANCE GetModuleHandleA(const char*) { return (HINSTANCE)&moduleToken; }
+HICON LoadIconA(HINSTANCE, int) { return (HICON)&iconToken; }
+HCURSOR LoadCursorA(HINSTANCE, int) { return (HCURSOR)&cursorToken; }
+
+uint16_t RegisterClassA(const WindowClassRecord* windowClass) {
+    if (!windowClass || !windowClass->className || !windowClass->windowProc) return 0;
+    if (registeredClass[0] != '\0') return 0;
+    if (std::strlen(windowClass->className) >= sizeof registeredClass) return 0;
+    std::strcpy(registeredClass, windowClass->className);
+    windowProc = windowClass->windowProc;
+    // A held moment takes no keys.
+    if (!MomentLink()) web_listen_to_page();
+    return 1;
+}
+
+bool UnregisterClassA(const char* className, HINSTANCE instance) {
+    if (!className || !instance || std::strcmp(className, registeredClass) != 0) return false;
+    registeredClass[0] = '\0';
+    windowProc = nullptr;
+    return true;
+}
+
+// The page shows any mode (see the limits above).
+int32_t ChangeDisplaySettingsA(const DisplayModeRequest*, DWORD) { return DISP_CHANGE_SUCCESSFUL; }
+
+int ShowCursor(bool show) {
+    cursorCount += show ? 1 : -1;
+    web_show_cursor(cursorCount >= 0);
+    return cursorCount;
+}
+
+// The page draws no frame around a canvas.
+bool AdjustWindowRectEx(WindowRect* rect, DWORD, bool, DWORD) { return rect != nullptr; }
+
+HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD, int, int, int width, int height,
+                     HWND, const void*, HINSTANCE, const void*) {
+    if (window || !className || std::strcmp(className, registeredClass) != 0 || width <= 0 || height <= 0)
+        return nullptr;
+    if (!web_create_window(title ? title : "", width, height, canvasSelector, sizeof canvasSelector, &canvasWidth,
+                           &canvasHeight))
+        return nullptr;
+    window = true;
+    if (windowsMade++ > 0 && !MomentLink()) web_toggle_fullscreen();
+    if (canvasWidth != width || canvasHeight != height)
+        Post(WM_SIZE, 0, (LPARAM)MAKELONG((uint16_t)canvasWidth, (uint16_t)canvasHeight));
+    return kWindow;
+}
+
+bool DestroyWindow(HWND handle) {
+    if (!IsCurrentWindow(handle)) return false;
+    web_destroy_window();
+    window = false;
+    return true;
+}
+
+bool ShowWindow(HWND handle, int) { return IsCurrentWindow(handle); }
+bool SetForegroundWindow(HWND handle) { return IsCurrentWindow(handle); }
+HWND SetFocus(HWND handle) { return IsCurrentWindow(handle) ? handle : nullptr; }
+
+HDC GetDC(HWND handle) { return IsCurrentWindow(handle) ? (HDC)handle : nullptr; }
+
+int ReleaseDC(HWND handle, HDC dc) { return IsCurrentWindow(handle) && dc == (HDC)handle ? 1 : 0; }
+
+int ChoosePixelFormat(HDC dc, const PixelFormatRequest* request) {
+    if (!window || dc != (HDC)kWindow || !request) return 0;
+    const DWORD needed = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
+    if ((request->flags & needed) != needed || request->pixelType != PFD_TYPE_RGBA) return 0;
+    return 1;  // the canvas's own format
+}
+
+bool SetPixelFormat(HDC dc, int formatIndex, const PixelFormatRequest* request) {
+    return window && dc == (HDC)kWindow && formatIndex == 1 && request;
+}
+
+HGLRC wglCreateContext(HDC dc) {
+    if (!window || dc != (HDC)kWindow || glContext) return nullptr;
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    // 8-bit RGB and a depth buffer, drawn as Mesa draws: no alpha to
+    // composite with the page, no multisampling.
+    attributes.alpha = false;
+    attributes.depth = true;
+    attributes.stencil = false;
+    attributes.antialias = false;
+    attributes.preserveDrawingBuffer = false;
+    attributes.failIfMajorPerformanceCaveat = false;
+    attributes.majorVersion = 1;
+    attributes.minorVersion = 0;
+    glContext = emscripten_webgl_create_context(canvasSelector, &attributes);
+    if (glContext <= 0) {
+        glContext = 0;
+        web_note_no_webgl();
+        return nullptr;
+    }
+    glContextStarted = false;
+    return (HGLRC)&glContext;
+}
+
+bool wglMakeCurrent(HDC dc, HGLRC rc) {
+    if (!dc && !rc) {
+        FlushBatch();
+        return emscripten_webgl_make_context_current(0) == EMSCRIPTEN_RESULT_SUCCESS;
+    }
+    if (!window || dc != (HDC)kWindow || !glContext || rc != (HGLRC)&glContext) return false;
+    if (emscripten_webgl_make_context_current(glContext) != EMSCRIPTEN_RESULT_SUCCESS) return false;
+    if (!glContextStarted) {
+        // A new context: WebGL's programs and buffer, and GL 1.1's start
+        // state with the viewport of the whole canvas.
+        if (!StartDevice()) return false;
+        ResetGlState(canvasWidth, canvasHeight);
+        glContextStarted = true;
+    }
+    return true;
+}
+
+bool wglDeleteContext(HGLRC rc) {
+    if (!glContext || rc != (HGLRC)&glContext) return false;
+    FlushBatch();
+    StopDevice();
+    emscripten_webgl_destroy_context(glContext);
+    glContext = 0;
+    glContextStarted = false;
+    return true;
+}
+
+bool SwapBuffers(HDC dc) {
+    if (!window || dc != (HDC)kWindow) return false;
+    FlushBatch();
+    swappedSinceIdle = true;
+    if (MomentLink()) {
+        SwapMomentFrame();
+        return true;
+    }
+    web_frame_shown();
+    web_wait_frame();
+    return true;
+}
+
+int MessageBoxA(HWND, const char* text, const char* caption, UINT flags) {
+    return web_message_box(text ? text : "", caption ? caption : "", flags);
+}
+
+bool PeekMessageA(MessageRecord* message, HWND, UINT, UINT, UINT) {
+    if (TakePosted(message)) return true;
+    uint32_t kind = 0, wParam = 0;
+    int32_t lParam = 0;
+    if (web_take_message(&kind, &wParam, &lParam)) {
+        *message = {kWindow, kind, wParam, lParam};
+        return true;
+    }
+    // The loop's first pass with nothing to do is the moment's first frame.
+    if (MomentLink() && MomentClockHeld()) {
+        EnterMomentFrame(0);
+        DiscardDrawing(MomentTargetFrame() != 0);
+        return false;
+    }
+    // A loop that drew nothing since the last empty queue (the page is
+    // hidden) gives the browser its turn here.
+    if (!swappedSinceIdle) web_idle();
+    swappedSinceIdle = false;
+    return false;
+}
+
+bool TranslateMessage(const MessageRecord* message) {
+    // The show reads no typed characters, so there is nothing to add.
+    return message && (message->message == WM_KEYDOWN || message->message == WM_SYSKEYDOWN);
+}
+
+LRESULT DispatchMessageA(const MessageRecord* message) {
+    if (!message || !windowProc) return 0;
+    return windowProc(message->window, message->message, message->wParam, message->lParam);
+}
+
+void PostQuitMessage(int exitCode) { Post(WM_QUIT, (WPARAM)exitCode, 0); }
+
+LRESULT DefWindowProcA(HWND, UINT, WPARAM, LPARAM) { return 0; }
