@@ -154,6 +154,10 @@
     if (!moment) prepareRun();
   }
 
+  // A link to another moment (or none) is another page: the address bar
+  // changes only the fragment, which would not load it again.
+  window.addEventListener('hashchange', function () { location.reload(); });
+
   startScreen.addEventListener('click', start);
   againButton.addEventListener('click', start);
   window.addEventListener('keydown', function (event) {

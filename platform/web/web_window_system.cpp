@@ -174,6 +174,8 @@ HGLRC wglCreateContext(HDC dc) {
     attributes.preserveDrawingBuffer = false;
     attributes.failIfMajorPerformanceCaveat = false;
     attributes.majorVersion = 1;
+    // Our GL asks WebGL 1 for nothing beyond its core.
+    attributes.enableExtensionsByDefault = false;
     attributes.minorVersion = 0;
     glContext = emscripten_webgl_create_context(canvasSelector, &attributes);
     if (glContext <= 0) {

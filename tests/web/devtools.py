@@ -1,0 +1,200 @@
+"""A small driver of headless Chromium through the DevTools protocol, for the
+web page's tests and benchmark: start the browser on a fresh profile, open a
+page, evaluate script, press keys, click, take screenshots, and keep every
+console message and uncaught exception. Runs on Debian's /usr/bin/python3
+with python3-websocket."""
+
+import base64
+import json
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+import urllib.request
+
+import websocket
+
+CHROMIUM_FLAGS = [
+    "--headless=new",
+    # WebGL on the CPU: ANGLE over SwiftShader.
+    "--use-angle=swiftshader",
+    "--enable-unsafe-swiftshader",
+    "--no-first-run",
+    "--no-default-browser-check",
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+    "--disable-quic",
+    "--disable-extensions",
+    "--mute-audio",
+    # A tab that is not shown would otherwise be throttled.
+    "--disable-renderer-backgrounding",
+    "--disable-background-timer-throttling",
+    "--disable-backgrounding-occluded-windows",
+]
+
+
+class Browser:
+    """One Chromium process with one page, driven over its DevTools socket."""
+
+    def __init__(self, width=640, height=480, extra_flags=()):
+        self.profile = tempfile.mkdtemp(prefix="ambrelune-chromium-")
+        flags = CHROMIUM_FLAGS + ["--user-data-dir=" + self.profile, "--remote-debugging-port=0",
+                                  "--remote-debugging-address=127.0.0.1",
+                                  "--window-size=%d,%d" % (width, height)] + list(extra_flags)
+        if os.geteuid() == 0:
+            flags.append("--no-sandbox")  # Chromium refuses to run as root with its sandbox
+        self.process = subprocess.Popen(["chromium"] + flags + ["about:blank"],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.socket = None
+        self.next_id = 0
+        self.events = []        # every event received, in order
+        self.console = []       # (level, text) of console calls, log entries and exceptions
+        try:
+            self._connect()
+            self.call("Runtime.enable")
+            self.call("Log.enable")
+            self.call("Page.enable")
+            # The page is exactly width x height CSS pixels, one device pixel each.
+            self.call("Emulation.setDeviceMetricsOverride",
+                      {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+        except Exception:
+            self.close()
+            raise
+
+    def _connect(self):
+        port_file = os.path.join(self.profile, "DevToolsActivePort")
+        deadline = time.time() + 30
+        while not os.path.exists(port_file) or os.path.getsize(port_file) == 0:
+            if time.time() > deadline or self.process.poll() is not None:
+                raise RuntimeError("Chromium did not open its DevTools port")
+            time.sleep(0.05)
+        port = open(port_file).read().split()[0]
+        deadline = time.time() + 30
+        while True:
+            try:
+                with urllib.request.urlopen("http://127.0.0.1:%s/json/list" % port, timeout=5) as reply:
+                    pages = [t for t in json.load(reply) if t["type"] == "page"]
+                if pages:
+                    break
+            except OSError:
+                pass
+            if time.time() > deadline:
+                raise RuntimeError("Chromium shows no page")
+            time.sleep(0.05)
+        self.socket = websocket.create_connection(pages[0]["webSocketDebuggerUrl"], timeout=60,
+                                                  suppress_origin=True)
+
+    def _note(self, message):
+        self.events.append(message)
+        method, params = message.get("method"), message.get("params", {})
+        if method == "Runtime.consoleAPICalled":
+            text = " ".join(str(a.get("value", a.get("description", ""))) for a in params.get("args", []))
+            self.console.append((params.get("type"), text))
+        elif method == "Runtime.exceptionThrown":
+            details = params.get("exceptionDetails", {})
+            text = details.get("exception", {}).get("description") or details.get("text", "")
+            self.console.append(("exception", text))
+        elif method == "Log.entryAdded":
+            entry = params.get("entry", {})
+            self.console.append((entry.get("level"), entry.get("text", "") + " " + entry.get("url", "")))
+
+    def call(self, method, params=None, timeout=60):
+        self.next_id += 1
+        request_id = self.next_id
+        self.socket.send(json.dumps({"id": request_id, "method": method, "params": params or {}}))
+        deadline = time.time() + timeout
+        while True:
+            self.socket.settimeout(max(0.1, deadline - time.time()))
+            message = json.loads(self.socket.recv())
+            if message.get("id") == request_id:
+                if "error" in message:
+                    raise RuntimeError("%s: %s" % (method, message["error"]))
+                return message.get("result", {})
+            if "method" in message:
+                self._note(message)
+            if time.time() > deadline:
+                raise TimeoutError(method)
+
+    def pump(self, seconds):
+        """Receives events for a while."""
+        deadline = time.time() + seconds
+        while time.time() < deadline:
+            self.socket.settimeout(max(0.05, deadline - time.time()))
+            try:
+                message = json.loads(self.socket.recv())
+            except websocket.WebSocketTimeoutException:
+                break
+            if "method" in message:
+                self._note(message)
+
+    def evaluate(self, expression, timeout=60):
+        """The value of a script expression (promises awaited)."""
+        result = self.call("Runtime.evaluate", {"expression": expression, "returnByValue": True,
+                                                "awaitPromise": True}, timeout)
+        if "exceptionDetails" in result:
+            raise RuntimeError("script failed: %s" % result["exceptionDetails"].get("text"))
+        return result.get("result", {}).get("value")
+
+    def wait_for(self, expression, timeout=60, interval=0.05):
+        """Waits until the expression is true; returns False on timeout."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if self.evaluate(expression):
+                return True
+            self.pump(interval)
+        return False
+
+    def open(self, url):
+        self.call("Page.navigate", {"url": url})
+
+    def press(self, key, code, key_code):
+        """A key press and release, as the keyboard sends them."""
+        for kind in ("keyDown", "keyUp"):
+            self.call("Input.dispatchKeyEvent", {"type": kind, "key": key, "code": code,
+                                                 "windowsVirtualKeyCode": key_code,
+                                                 "nativeVirtualKeyCode": key_code})
+
+    def click(self, x, y):
+        for kind in ("mousePressed", "mouseReleased"):
+            self.call("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": "left",
+                                                   "clickCount": 1})
+
+    def screenshot(self):
+        """The page as PNG bytes."""
+        return base64.b64decode(self.call("Page.captureScreenshot", {"format": "png"})["data"])
+
+    def close(self):
+        try:
+            if self.socket:
+                self.socket.close()
+        finally:
+            if self.process.poll() is None:
+                self.process.terminate()
+                try:
+                    self.process.wait(10)
+                except subprocess.TimeoutExpired:
+                    self.process.kill()
+                    self.process.wait()
+            shutil.rmtree(self.profile, ignore_errors=True)
+
+
+class StaticServer:
+    """python3 -m http.server on 127.0.0.1, on a free port, serving one folder."""
+
+    def __init__(self, folder):
+        self.process = subprocess.Popen(["/usr/bin/python3", "-m", "http.server", "--bind", "127.0.0.1", "0"],
+                                        cwd=folder, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        line = self.process.stdout.readline()  # "Serving HTTP on 127.0.0.1 port N ..."
+        words = line.split()
+        if "port" not in words:
+            self.close()
+            raise RuntimeError("the server did not start: " + line)
+        self.port = int(words[words.index("port") + 1])
+        self.url = "http://127.0.0.1:%d/" % self.port
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(10)
