@@ -31,6 +31,11 @@ packages=(
   # capture tool: libpng for its still pictures; the ffmpeg program encodes
   # (also at run time), its tests use ffprobe, setpriv and pgrep
   libpng-dev ffmpeg util-linux procps
+  # the web page (./build-web): Emscripten, with its system libraries built
+  # in the package, so nothing is fetched; its tests and benchmark: headless
+  # Chromium (WebGL on SwiftShader) driven over the DevTools protocol from
+  # Debian's python3 (python3-numpy and python3-pil compare the pictures)
+  emscripten chromium python3-websocket
 )
 
 missing=()

@@ -12,9 +12,9 @@ capture tool draws the reference pictures. Checks:
   no picture, after it one audio element plays and the first window is on
   the page ("ogl", 640x480);
 - F1 goes fullscreen, restarts the show ("Ambrelune") and its music, still
-  one audio element; F1 again leaves fullscreen and restarts again; Esc ends
-  the picture and the music and the page says so; "Watch again" starts a
-  new run;
+  one audio element; F1 again leaves fullscreen and restarts again; a hidden
+  page draws nothing while its music plays on; Esc ends the picture and the
+  music and the page says so; "Watch again" starts a new run;
 - "#t=MS&fps=N" shows the frame the capture tool draws for that moment, in
   every phase, at 10 fps and at the default 60, without sound;
 - a page without its music runs silent, and a browser without WebGL is told
@@ -118,6 +118,21 @@ def test_the_show(browser, url):
     back = browser.evaluate(STATE)
     check(back["runs"] == 1 and len(back["canvases"]) == 1 and len(playing(back)) == 1,
           "still one run, one picture, one sound: %r" % back)
+
+    # A hidden page is the minimised window: no frames, the music plays on.
+    page_target = browser.call("Target.getTargetInfo")["targetInfo"]["targetId"]
+    other = browser.call("Target.createTarget", {"url": "about:blank"})["targetId"]
+    browser.call("Target.activateTarget", {"targetId": other})
+    check(browser.wait_for("document.visibilityState == 'hidden'", 10), "another tab hides the page")
+    browser.pump(0.5)
+    hidden_frames = browser.evaluate("ambrelune.frameMs.length")
+    browser.pump(1.5)
+    hidden = browser.evaluate(STATE)
+    check(hidden["frames"] == hidden_frames and len(playing(hidden)) == 1,
+          "hidden: no frames (%d, then %d), the music plays on" % (hidden_frames, hidden["frames"]))
+    browser.call("Target.activateTarget", {"targetId": page_target})
+    browser.call("Target.closeTarget", {"targetId": other})
+    check(browser.wait_for("ambrelune.frameMs.length > %d + 5" % hidden_frames, 10), "shown again: frames again")
 
     # Esc: the picture and the music stop, the page says so.
     browser.press("Escape", "Escape", 27)
