@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/displays.h"
+#include "platform/standard_streams.h"
 #include "shell/main_loop.h"
 #include "shell/named_music.h"
 #include "shell/options.h"
@@ -32,6 +33,7 @@ std::string CheckDisplay(int index) {
 }  // namespace
 
 int RunCommandLine(const std::vector<std::string>& arguments) {
+    ConnectStandardStreams();
     ShowOptions options;
     const std::string problem = ParseShowOptions(arguments, &options);
     if (!problem.empty()) return UsageError(problem);

@@ -14,6 +14,7 @@
 #include "platform/displays.h"
 #include "platform/process.h"
 #include "platform/sound.h"
+#include "platform/standard_streams.h"
 #include "platform/window_system.h"
 
 namespace {
@@ -355,6 +356,12 @@ int CountDisplays() {
     Log("CountDisplays");
     return displayCount;
 }
+
+// --- standard streams ------------------------------------------------------------
+
+// Not logged: the tests capture the streams themselves, and the call is no
+// step of the window system.
+void ConnectStandardStreams() {}
 
 // --- clock and process -------------------------------------------------------
 
