@@ -15,15 +15,17 @@
 #include "scene/tunnel.h"
 #include "scene/warm_up.h"
 
-FSOUND_STREAM* musicStream = nullptr;
-
 namespace {
 
-const char* const kMusicFile = "but_tonight.mp3";
+const char* const kDefaultMusicFile = "but_tonight.mp3";
 const int kMixRateHz = 44100;
 const int kSoftwareChannels = 32;
 
 }  // namespace
+
+FSOUND_STREAM* musicStream = nullptr;
+const char* musicFileName = kDefaultMusicFile;
+bool soundOutputRunning = false;
 
 bool InitScene() {
     LoadSceneTextures();
@@ -37,8 +39,8 @@ bool InitScene() {
         FSOUND_Stream_Close(musicStream);
         musicStream = nullptr;
     }
-    FSOUND_Init(kMixRateHz, kSoftwareChannels, 0);
-    musicStream = FSOUND_Stream_Open(kMusicFile, FSOUND_2D, 0, 0);
+    soundOutputRunning = FSOUND_Init(kMixRateHz, kSoftwareChannels, 0);
+    musicStream = FSOUND_Stream_Open(musicFileName, FSOUND_2D, 0, 0);
     FSOUND_Stream_Play(FSOUND_FREE, musicStream);
 
     SetFixedSceneState();
@@ -85,4 +87,6 @@ void SetFixedSceneState() {
 void ResetDirector() {
     ResetFrameClock();
     musicStream = nullptr;
+    musicFileName = kDefaultMusicFile;
+    soundOutputRunning = false;
 }

@@ -8,6 +8,12 @@
 #include "scene/timeline.h"
 
 extern FSOUND_STREAM* musicStream;
+// The music every start-up opens: but_tonight.mp3 from the current folder,
+// unless the program names another file before the first start-up.
+extern const char* musicFileName;
+// Whether the last start-up had the sound output running, so that a
+// missing stream can be told from a missing sound device.
+extern bool soundOutputRunning;
 
 bool InitScene();
 bool RenderFrame();

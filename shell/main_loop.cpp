@@ -6,6 +6,7 @@
 #include "platform/sound.h"
 #include "platform/window_system.h"
 #include "scene/director.h"
+#include "shell/named_music.h"
 #include "shell/scene_window.h"
 #include "shell/window_events.h"
 
@@ -22,6 +23,7 @@ int WinMain(HINSTANCE, HINSTANCE, char*, int) {
     bool quit = false;
 
     if (!CreateSceneWindow("ogl", 640, 480, kColourBits, fullscreenMode)) return kCreationFailedStatus;
+    ReportUnplayedMusic();
 
     for (;;) {
         if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {

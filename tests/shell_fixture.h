@@ -5,6 +5,7 @@
 #include "platform/double/recording_double.h"
 #include "scene/director.h"
 #include "shell/main_loop.h"
+#include "shell/named_music.h"
 #include "shell/window_events.h"
 #include "shell/scene_window.h"
 #include "tests/effects_recorder.h"
@@ -15,6 +16,7 @@ inline void FreshProgram() {
     ResetDirector();
     ResetWindowEvents();
     ResetSceneWindow();
+    ResetNamedMusic();
 }
 
 // The logged arguments of the first call with that name at or after `from`.
