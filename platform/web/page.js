@@ -115,7 +115,7 @@
     startScreen.hidden = true;
     endScreen.hidden = true;
     // Within the click or key press: the music may start at once.
-    run.ccall('main', 'number', [], [], {async: true}).then(function (status) {
+    run.ccall('main', 'number', ['number', 'number'], run.showArguments(), {async: true}).then(function (status) {
       run.endShow(status);
     }, function (error) {
       run.endShow(1);

@@ -276,8 +276,16 @@ mergeInto(LibraryManager.library, {
     if (Module['page'].frameShown) Module['page'].frameShown();
   },
 
-  web_end__deps: ['$WebShow'],
-  web_end__postset: "Module['endShow'] = function(status) { WebShow.end(status); };",
+  web_end__deps: ['$WebShow', 'malloc'],
+  // For the page: the end of the show, and main's argc and argv, the
+  // program's name alone (the show takes no options on the web).
+  web_end__postset: "Module['endShow'] = function(status) { WebShow.end(status); };\n" +
+    "Module['showArguments'] = function() {\n" +
+    "  var argv = _malloc(8);\n" +
+    "  HEAP32[argv >> 2] = allocateUTF8('ambrelune');\n" +
+    "  HEAP32[(argv >> 2) + 1] = 0;\n" +
+    "  return [1, argv];\n" +
+    "};",
   web_end: function(status) { WebShow.end(status); },
 
   web_bitmap_length: function(id) {
