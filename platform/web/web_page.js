@@ -109,6 +109,20 @@ mergeInto(LibraryManager.library, {
       WebShow.post(5, 0, (size[0] & 0xFFFF) | ((size[1] & 0xFFFF) << 16));
     },
 
+    // A window's WebGL context goes with it at once: the browser would keep
+    // it (and its textures) until collected, and allows a page only so
+    // many, which a run of F1 presses would reach.
+    removeCanvas: function() {
+      var canvas = WebShow.canvas;
+      WebShow.canvas = null;
+      WebShow.pendingSize = null;
+      if (!canvas) return;
+      var gl = canvas.getContext('webgl');
+      var loser = gl && gl.getExtension('WEBGL_lose_context');
+      if (loser) loser.loseContext();
+      canvas.remove();
+    },
+
     stopListening: function() {
       WebShow.listeners.forEach(function(entry) { entry[0].removeEventListener(entry[1], entry[2]); });
       WebShow.listeners = [];
@@ -120,8 +134,7 @@ mergeInto(LibraryManager.library, {
       WebShow.stopListening();
       var audio = Module['page'].audio;
       if (audio) audio.pause();
-      if (WebShow.canvas) WebShow.canvas.remove();
-      WebShow.canvas = null;
+      WebShow.removeCanvas();
       Module['page'].ended(status, {messages: WebShow.messages, noWebGL: WebShow.noWebGL});
     }
   },
@@ -163,11 +176,7 @@ mergeInto(LibraryManager.library, {
   },
 
   web_destroy_window__deps: ['$WebShow'],
-  web_destroy_window: function() {
-    if (WebShow.canvas) WebShow.canvas.remove();
-    WebShow.canvas = null;
-    WebShow.pendingSize = null;
-  },
+  web_destroy_window: function() { WebShow.removeCanvas(); },
 
   web_toggle_fullscreen: function() {
     var page = document, element = document.documentElement;
