@@ -10,7 +10,8 @@
 extern "C" {
 
 // --- window (web_page.js) -----------------------------------------------------
-// Starts turning the page's keys, visibility, focus and size into messages.
+// Starts turning the page's keys, visibility, focus and size into messages
+// (for a "#t=" moment only its size, which only places the picture).
 void web_listen_to_page();
 // A canvas for a window of width x height titled title, sized to the
 // largest 4:3 picture the page holds; its CSS selector is written to

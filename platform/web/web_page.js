@@ -94,7 +94,9 @@ mergeInto(LibraryManager.library, {
 
     onResize: function() {
       var at = WebShow.place();
-      // The drawing buffer changes between frames (a change clears it).
+      // The drawing buffer changes between frames (a change clears it); a
+      // held moment keeps its picture, only scaled.
+      if (Module['page'].moment) return;
       if (at && (at.pixelWidth !== WebShow.canvas.width || at.pixelHeight !== WebShow.canvas.height)) {
         WebShow.pendingSize = [at.pixelWidth, at.pixelHeight];
       }
@@ -146,11 +148,13 @@ mergeInto(LibraryManager.library, {
       target.addEventListener(type, handler);
       WebShow.listeners.push([target, type, handler]);
     };
+    listen(window, 'resize', WebShow.onResize);
+    // A held moment takes no keys and runs the same hidden or shown.
+    if (Module['page'].moment) return;
     listen(window, 'keydown', WebShow.onKey);
     listen(window, 'keyup', WebShow.onKey);
     listen(window, 'focus', WebShow.onFocus);
     listen(window, 'blur', WebShow.onFocus);
-    listen(window, 'resize', WebShow.onResize);
     listen(document, 'visibilitychange', WebShow.onVisibility);
     WebShow.hidden = document.visibilityState === 'hidden';
   },

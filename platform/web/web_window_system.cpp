@@ -97,8 +97,7 @@ uint16_t RegisterClassA(const WindowClassRecord* windowClass) {
     if (std::strlen(windowClass->className) >= sizeof registeredClass) return 0;
     std::strcpy(registeredClass, windowClass->className);
     windowProc = windowClass->windowProc;
-    // A held moment takes no keys.
-    if (!MomentLink()) web_listen_to_page();
+    web_listen_to_page();
     return 1;
 }
 
