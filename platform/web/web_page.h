@@ -10,14 +10,13 @@
 extern "C" {
 
 // --- window (web_page.js) -----------------------------------------------------
-// Starts turning the page's keys, visibility, focus and size into messages
-// (for a "#t=" moment only its size, which only places the picture).
+// Starts turning the page's keys, visibility and focus into messages (not
+// for a "#t=" moment), and keeps the picture placed as the page's size
+// changes.
 void web_listen_to_page();
-// A canvas for a window of width x height titled title, sized to the
-// largest 4:3 picture the page holds; its CSS selector is written to
-// selector. The canvas size goes to *canvasWidth, *canvasHeight.
-int web_create_window(const char* title, int width, int height, char* selector, int selectorLength,
-                      int* canvasWidth, int* canvasHeight);
+// A canvas of width x height for a window titled title, shown as large as
+// the page holds it; its CSS selector is written to selector.
+int web_create_window(const char* title, int width, int height, char* selector, int selectorLength);
 void web_destroy_window();
 // Into or out of the browser's fullscreen; a refusal is only noted.
 void web_toggle_fullscreen();
@@ -31,8 +30,7 @@ int web_message_box(const char* text, const char* caption, uint32_t flags);
 void web_note_no_webgl();
 
 // --- giving control back to the browser (Asyncify) ------------------------
-// Until the next animation frame (the one just drawn is then shown), then
-// a new page size reaches the canvas and comes back as a WM_SIZE message.
+// Until the next animation frame: the one just drawn is then shown.
 void web_wait_frame();
 // A moment for the page's own work: until an event arrives or 100 ms pass.
 void web_idle();

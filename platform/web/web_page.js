@@ -1,6 +1,6 @@
 // The page side of the web backend (an Emscripten JS library): the canvas
-// of each window, the page's keys, visibility, focus and size as window
-// messages, the pauses that give control back to the browser, and the
+// of each window placed on the page, the page's keys, visibility and focus
+// as window messages, the pauses that give control back to the browser, and the
 // page's audio element, bitmaps and moment. See web_page.h for the calls.
 //
 // The page that runs the show (page.js) creates each run with
@@ -14,8 +14,6 @@ mergeInto(LibraryManager.library, {
   $WebShow: {
     queue: [],            // [message, wParam, lParam], oldest first
     canvas: null,
-    aspect: 4 / 3,
-    pendingSize: null,    // a new canvas size for the next frame
     wake: null,           // ends a web_idle pause early
     hidden: false,
     listeners: [],
@@ -69,46 +67,19 @@ mergeInto(LibraryManager.library, {
       WebShow.post(6, (event.type === 'focus' ? 1 : 0) | (WebShow.hidden ? 0x10000 : 0), 0);
     },
 
-    // The largest picture of the window's shape the page holds, centred.
-    placement: function() {
-      var ratio = window.devicePixelRatio || 1;
-      var pageWidth = window.innerWidth, pageHeight = window.innerHeight;
-      var width = Math.min(pageWidth, pageHeight * WebShow.aspect);
-      var height = width / WebShow.aspect;
-      return {
-        left: (pageWidth - width) / 2, top: (pageHeight - height) / 2, width: width, height: height,
-        pixelWidth: Math.max(1, Math.round(width * ratio)), pixelHeight: Math.max(1, Math.round(height * ratio))
-      };
-    },
-
+    // The picture as a screen shows a mode it cannot switch to: the
+    // window's pixels scaled alike both ways to the largest size the page
+    // holds, centred, black around it. The canvas keeps the window's size.
     place: function() {
       var canvas = WebShow.canvas;
-      if (!canvas) return null;
-      var at = WebShow.placement();
-      canvas.style.left = at.left + 'px';
-      canvas.style.top = at.top + 'px';
-      canvas.style.width = at.width + 'px';
-      canvas.style.height = at.height + 'px';
-      return at;
-    },
-
-    onResize: function() {
-      var at = WebShow.place();
-      // The drawing buffer changes between frames (a change clears it); a
-      // held moment keeps its picture, only scaled.
-      if (Module['page'].moment) return;
-      if (at && (at.pixelWidth !== WebShow.canvas.width || at.pixelHeight !== WebShow.canvas.height)) {
-        WebShow.pendingSize = [at.pixelWidth, at.pixelHeight];
-      }
-    },
-
-    applySize: function() {
-      var size = WebShow.pendingSize;
-      WebShow.pendingSize = null;
-      if (!size || !WebShow.canvas) return;
-      WebShow.canvas.width = size[0];
-      WebShow.canvas.height = size[1];
-      WebShow.post(5, 0, (size[0] & 0xFFFF) | ((size[1] & 0xFFFF) << 16));
+      if (!canvas) return;
+      var aspect = canvas.width / canvas.height;
+      var pageWidth = window.innerWidth, pageHeight = window.innerHeight;
+      var width = Math.min(pageWidth, pageHeight * aspect), height = width / aspect;
+      canvas.style.left = (pageWidth - width) / 2 + 'px';
+      canvas.style.top = (pageHeight - height) / 2 + 'px';
+      canvas.style.width = width + 'px';
+      canvas.style.height = height + 'px';
     },
 
     // A window's WebGL context goes with it at once: the browser would keep
@@ -117,7 +88,6 @@ mergeInto(LibraryManager.library, {
     removeCanvas: function() {
       var canvas = WebShow.canvas;
       WebShow.canvas = null;
-      WebShow.pendingSize = null;
       if (!canvas) return;
       var gl = canvas.getContext('webgl');
       var loser = gl && gl.getExtension('WEBGL_lose_context');
@@ -148,7 +118,7 @@ mergeInto(LibraryManager.library, {
       target.addEventListener(type, handler);
       WebShow.listeners.push([target, type, handler]);
     };
-    listen(window, 'resize', WebShow.onResize);
+    listen(window, 'resize', WebShow.place);
     // A held moment takes no keys and runs the same hidden or shown.
     if (Module['page'].moment) return;
     listen(window, 'keydown', WebShow.onKey);
@@ -160,22 +130,18 @@ mergeInto(LibraryManager.library, {
   },
 
   web_create_window__deps: ['$WebShow'],
-  web_create_window: function(title, width, height, selector, selectorLength, canvasWidth, canvasHeight) {
+  web_create_window: function(title, width, height, selector, selectorLength) {
     if (WebShow.canvas) return 0;
     var canvas = document.createElement('canvas');
     canvas.id = 'ambrelune-canvas-' + Math.random().toString(36).slice(2);
     canvas.style.position = 'absolute';
+    canvas.width = width;
+    canvas.height = height;
     WebShow.canvas = canvas;
-    WebShow.aspect = width / height;
-    var at = WebShow.place();
-    canvas.width = at.pixelWidth;
-    canvas.height = at.pixelHeight;
-    WebShow.pendingSize = null;
+    WebShow.place();
     Module['page'].stage.appendChild(canvas);
     document.title = UTF8ToString(title);
     stringToUTF8('#' + canvas.id, selector, selectorLength);
-    HEAP32[canvasWidth >> 2] = canvas.width;
-    HEAP32[canvasHeight >> 2] = canvas.height;
     return 1;
   },
 
@@ -236,7 +202,6 @@ mergeInto(LibraryManager.library, {
         if (done) return;
         done = true;
         clearTimeout(timer);
-        WebShow.applySize();
         wakeUp();
       };
       requestAnimationFrame(resume);

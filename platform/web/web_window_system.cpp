@@ -5,10 +5,10 @@
 // Limits of this backend:
 // - One window at a time (the show never has two).
 // - A display mode cannot be switched from a page: every mode is granted
-//   and shown as the screen would show it, the picture of the window's
-//   shape filling the page, centred, black around it. The canvas is that
-//   picture in device pixels; when it differs from the size asked for, the
-//   window says so with WM_SIZE, as a window the system resized would.
+//   and shown as a screen shows a mode it cannot switch to, the canvas of
+//   the window's size scaled alike both ways to the largest picture the
+//   page holds, centred, black around it. The shell and the scene see the
+//   size they asked for; the page's own size never reaches them.
 // - Every window after the first goes into or out of the browser's
 //   fullscreen: that is F1's toggle. The browser may refuse; the show then
 //   goes on in the page.
@@ -36,7 +36,7 @@ WNDPROC windowProc = nullptr;
 bool window = false;
 int windowsMade = 0;
 char canvasSelector[64];
-int canvasWidth = 0, canvasHeight = 0;
+int windowWidth = 0, windowHeight = 0;
 EMSCRIPTEN_WEBGL_CONTEXT_HANDLE glContext = 0;
 bool glContextStarted = false;  // made current once: its GL state is set up
 int cursorCount = 0;            // like the platform's show counter: visible at >= 0
@@ -124,13 +124,11 @@ HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD, int
                      HWND, const void*, HINSTANCE, const void*) {
     if (window || !className || std::strcmp(className, registeredClass) != 0 || width <= 0 || height <= 0)
         return nullptr;
-    if (!web_create_window(title ? title : "", width, height, canvasSelector, sizeof canvasSelector, &canvasWidth,
-                           &canvasHeight))
-        return nullptr;
+    if (!web_create_window(title ? title : "", width, height, canvasSelector, sizeof canvasSelector)) return nullptr;
     window = true;
+    windowWidth = width;
+    windowHeight = height;
     if (windowsMade++ > 0 && !MomentLink()) web_toggle_fullscreen();
-    if (canvasWidth != width || canvasHeight != height)
-        Post(WM_SIZE, 0, (LPARAM)MAKELONG((uint16_t)canvasWidth, (uint16_t)canvasHeight));
     return kWindow;
 }
 
@@ -197,7 +195,7 @@ bool wglMakeCurrent(HDC dc, HGLRC rc) {
         // A new context: WebGL's programs and buffer, and GL 1.1's start
         // state with the viewport of the whole canvas.
         if (!StartDevice()) return false;
-        ResetGlState(canvasWidth, canvasHeight);
+        ResetGlState(windowWidth, windowHeight);
         glContextStarted = true;
     }
     return true;
