@@ -11,26 +11,26 @@
 
 namespace {
 
-SdlDisplayChoice current = {nullptr, false, false, false, nullptr};
+SdlDisplayChoice current = {nullptr, false, false, false, false, nullptr};
 
 bool IsSet(const char* name) {
     const char* value = std::getenv(name);
     return value && value[0] != '\0';
 }
 
-SdlDisplayChoice Wayland() { return {"wayland", true, false, true, nullptr}; }
+SdlDisplayChoice Wayland() { return {"wayland", true, false, true, true, nullptr}; }
 
 // X11: real switches and the guardian, unless the server is Xwayland.
 SdlDisplayChoice X11(const char* driver) {
-    if (IsSet("DISPLAY") && SdlXServerIsXwayland()) return {driver, true, false, false, nullptr};
-    return {driver, false, true, false, nullptr};
+    if (IsSet("DISPLAY") && SdlXServerIsXwayland()) return {driver, true, false, false, false, nullptr};
+    return {driver, false, true, false, false, nullptr};
 }
 
 // The compositor's refusal, with what was asked or tried besides.
 SdlDisplayChoice Refused(const char* why, const char* besides) {
     static char text[256];
     std::snprintf(text, sizeof text, "%s%s", why, besides);
-    return {nullptr, false, false, false, text};
+    return {nullptr, false, false, false, false, text};
 }
 
 }  // namespace
@@ -43,7 +43,7 @@ SdlDisplayChoice SdlChooseDisplay(int /*displayIndex: one output per server so f
             return refusal ? Refused(refusal, " (SDL_VIDEODRIVER=wayland)") : Wayland();
         }
         if (std::strcmp(asked, "x11") == 0) return X11(nullptr);
-        return {nullptr, false, false, false, nullptr};  // SDL's own word on any other driver
+        return {nullptr, false, false, false, false, nullptr};  // SDL's own word on any other driver
     }
     const char* waylandRefusal = nullptr;
     if (IsSet("WAYLAND_DISPLAY")) {
@@ -54,7 +54,7 @@ SdlDisplayChoice SdlChooseDisplay(int /*displayIndex: one output per server so f
     if (IsSet("DISPLAY")) return X11("x11");
     if (waylandRefusal) return Refused(waylandRefusal, ", and no X display is set (DISPLAY)");
     // Neither: SDL finds only its invisible drivers, which the show refuses.
-    return {nullptr, false, true, false, nullptr};
+    return {nullptr, false, true, false, false, nullptr};
 }
 
 const SdlDisplayChoice& SdlCurrentDisplay() { return current; }

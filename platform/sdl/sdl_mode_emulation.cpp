@@ -2,14 +2,15 @@
 // would show, on an output whose mode is not switched (a Wayland desktop,
 // or Xwayland). The scene draws at the mode's size into a framebuffer
 // object, so its projection, line widths and texture detail are the mode's
-// own; the swap scales that picture with linear filtering onto the largest
-// centred rectangle of the mode's aspect, and clears only what is left
-// around it. Measured against drawing the scene at the scaled size, this
-// costs far less on a software renderer (docs/wayland.md).
+// own; the swap draws that picture as one texture with linear filtering
+// onto the largest centred rectangle of the mode's aspect, and clears only
+// what is left around it. Measured on llvmpipe (docs/wayland.md): drawing
+// the scene at the scaled size costs several times more, and a textured
+// quad a third less than glBlitFramebuffer's scaling.
 //
 // The framebuffer object is bound whenever the scene draws: from its start
-// on the context, and again after every swap. The scene's own state (the
-// scissor test, the clear colour, the colour mask) is put back as it was.
+// on the context, and again after every swap. Everything the swap changes
+// of the scene's state is pushed and popped around it.
 #include "platform/sdl/sdl_mode_emulation.h"
 
 #include <SDL_opengl.h>
@@ -22,11 +23,12 @@ PFNGLGENRENDERBUFFERSPROC genRenderbuffers;
 PFNGLBINDRENDERBUFFERPROC bindRenderbuffer;
 PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage;
 PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer;
+PFNGLFRAMEBUFFERTEXTURE2DPROC framebufferTexture2D;
 PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus;
-PFNGLBLITFRAMEBUFFERPROC blitFramebuffer;
 
 bool active = false;
-GLuint picture = 0;  // the framebuffer object
+GLuint picture = 0;         // the framebuffer object
+GLuint pictureColour = 0;   // its colour: a texture, drawn at the swap
 int pictureWidth = 0, pictureHeight = 0;
 
 bool LoadFunctions() {
@@ -38,10 +40,22 @@ bool LoadFunctions() {
     renderbufferStorage = (PFNGLRENDERBUFFERSTORAGEPROC)SDL_GL_GetProcAddress("glRenderbufferStorage");
     framebufferRenderbuffer =
         (PFNGLFRAMEBUFFERRENDERBUFFERPROC)SDL_GL_GetProcAddress("glFramebufferRenderbuffer");
+    framebufferTexture2D = (PFNGLFRAMEBUFFERTEXTURE2DPROC)SDL_GL_GetProcAddress("glFramebufferTexture2D");
     checkFramebufferStatus = (PFNGLCHECKFRAMEBUFFERSTATUSPROC)SDL_GL_GetProcAddress("glCheckFramebufferStatus");
-    blitFramebuffer = (PFNGLBLITFRAMEBUFFERPROC)SDL_GL_GetProcAddress("glBlitFramebuffer");
     return genFramebuffers && bindFramebuffer && genRenderbuffers && bindRenderbuffer && renderbufferStorage &&
-           framebufferRenderbuffer && checkFramebufferStatus && blitFramebuffer;
+           framebufferRenderbuffer && framebufferTexture2D && checkFramebufferStatus;
+}
+
+// The scene's matrices are kept on their stacks while the picture is drawn.
+void PushIdentity(GLenum mode) {
+    glMatrixMode(mode);
+    glPushMatrix();
+    glLoadIdentity();
+}
+
+void PopMatrix(GLenum mode) {
+    glMatrixMode(mode);
+    glPopMatrix();
 }
 
 }  // namespace
@@ -49,18 +63,31 @@ bool LoadFunctions() {
 bool SdlEmulationStart(int width, int height) {
     active = false;
     if (width <= 0 || height <= 0) return false;
-    if (!SDL_GL_ExtensionSupported("GL_ARB_framebuffer_object") || !LoadFunctions()) return false;
-    GLuint buffers[2];
-    genRenderbuffers(2, buffers);
-    bindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
-    renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    bindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
+    // A texture of the mode's own size needs non-power-of-two textures.
+    if (!SDL_GL_ExtensionSupported("GL_ARB_framebuffer_object") ||
+        !SDL_GL_ExtensionSupported("GL_ARB_texture_non_power_of_two") || !LoadFunctions()) {
+        return false;
+    }
+    GLint boundTexture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
+    glGenTextures(1, &pictureColour);
+    glBindTexture(GL_TEXTURE_2D, pictureColour);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glBindTexture(GL_TEXTURE_2D, (GLuint)boundTexture);
+    GLuint depth = 0;
+    genRenderbuffers(1, &depth);
+    bindRenderbuffer(GL_RENDERBUFFER, depth);
     renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
     bindRenderbuffer(GL_RENDERBUFFER, 0);
     genFramebuffers(1, &picture);
     bindFramebuffer(GL_FRAMEBUFFER, picture);
-    framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[0]);
-    framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
+    framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, pictureColour, 0);
+    framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
     if (checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         bindFramebuffer(GL_FRAMEBUFFER, 0);
         return false;
@@ -89,16 +116,8 @@ void SdlEmulationPresent(SDL_Window* window) {
     }
     const int left = (outputWidth - width) / 2, bottom = (outputHeight - height) / 2;
 
-    GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
-    GLint scissorBox[4];
-    GLfloat clearColour[4];
-    GLboolean colourMask[4];
-    glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
-    glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
-
-    bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    bindFramebuffer(GL_READ_FRAMEBUFFER, picture);
+    bindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glEnable(GL_SCISSOR_TEST);
@@ -115,19 +134,46 @@ void SdlEmulationPresent(SDL_Window* window) {
         glScissor(0, bottom + height, outputWidth, outputHeight - bottom - height);
         glClear(GL_COLOR_BUFFER_BIT);
     }
+    // The picture: one quad filling the viewport, its texture replacing
+    // whatever the scene's state would do to a fragment.
     glDisable(GL_SCISSOR_TEST);
-    blitFramebuffer(0, 0, pictureWidth, pictureHeight, left, bottom, left + width, bottom + height,
-                    GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_FOG);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glViewport(left, bottom, width, height);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, pictureColour);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    PushIdentity(GL_TEXTURE);
+    PushIdentity(GL_PROJECTION);
+    PushIdentity(GL_MODELVIEW);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2f(-1.0f, -1.0f);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex2f(1.0f, -1.0f);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex2f(1.0f, 1.0f);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex2f(-1.0f, 1.0f);
+    glEnd();
+    PopMatrix(GL_TEXTURE);
+    PopMatrix(GL_PROJECTION);
+    PopMatrix(GL_MODELVIEW);
+    glPopAttrib();  // the matrix mode, texture binding, viewport ... as the scene left them
     SDL_GL_SwapWindow(window);
-
     bindFramebuffer(GL_FRAMEBUFFER, picture);
-    if (scissor) glEnable(GL_SCISSOR_TEST);
-    glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
-    glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
-    glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
 }
 
 void SdlEmulationForget() {
     active = false;
     picture = 0;
+    pictureColour = 0;
 }

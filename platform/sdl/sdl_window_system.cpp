@@ -336,6 +336,7 @@ HGLRC wglCreateContext(HDC dc) {
     // Without framebuffer objects the picture fills the output unscaled
     // for aspect: still the show, stretched.
     if (emulatedWindow) SdlEmulationStart(grantedMode.w, grantedMode.h);
+    if (SdlCurrentDisplay().swapUnthrottled) SDL_GL_SetSwapInterval(0);
     // SDL makes a new context current at once; here that is a step of its own.
     SDL_GL_MakeCurrent(window, nullptr);
     return (HGLRC)glContext;
