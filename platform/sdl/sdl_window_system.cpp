@@ -129,9 +129,18 @@ bool WindowMessage(const SDL_WindowEvent& event, MessageRecord* message) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             message->message = WM_SIZE;
             message->wParam = 0;
-            // An emulated mode's window is the mode's size, as on a switched screen.
-            message->lParam = emulatedWindow ? (LPARAM)MAKELONG((uint16_t)grantedMode.w, (uint16_t)grantedMode.h)
-                                             : (LPARAM)MAKELONG((uint16_t)event.data1, (uint16_t)event.data2);
+            // An emulated mode's window is the mode's size, as on a switched
+            // screen. A kept window says its size as it is now: an event
+            // from before its last reshaping may still be on its way.
+            if (emulatedWindow) {
+                message->lParam = (LPARAM)MAKELONG((uint16_t)grantedMode.w, (uint16_t)grantedMode.h);
+            } else if (SdlCurrentDisplay().keepWindow) {
+                int width = 0, height = 0;
+                SDL_GetWindowSize(window, &width, &height);
+                message->lParam = (LPARAM)MAKELONG((uint16_t)width, (uint16_t)height);
+            } else {
+                message->lParam = (LPARAM)MAKELONG((uint16_t)event.data1, (uint16_t)event.data2);
+            }
             return true;
         case SDL_WINDOWEVENT_MINIMIZED:
             minimised = true;
