@@ -3,10 +3,11 @@
 # the silences of a sound capture, for the Wayland end-to-end test. Run by
 # Debian's /usr/bin/python3 (numpy, PIL).
 #
-#   picture_check.py fullscreen PNG   "lit WxH+X+Y": the box of every pixel that
-#                                     is not black (on a fullscreen picture, its
-#                                     band between the bars); exit 1 when some
-#                                     row or column inside it is wholly black
+#   picture_check.py fullscreen PNG   "lit WxH+X+Y of SWxSH": the box of every
+#                                     pixel that is not black (on a fullscreen
+#                                     picture, its band between the bars) on a
+#                                     screen of SW x SH; exit 1 when some row or
+#                                     column inside it is wholly black
 #   picture_check.py window PNG       "picture WxH+X+Y": a framed picture found
 #                                     by its two black bars (rows whose longest
 #                                     black run is the same run), or exit 1
@@ -29,13 +30,14 @@ def black_mask(path):
 
 def fullscreen(path):
     lit = ~black_mask(path)
+    screen = f"{lit.shape[1]}x{lit.shape[0]}"
     rows = np.flatnonzero(lit.any(axis=1))
     columns = np.flatnonzero(lit.any(axis=0))
     if rows.size == 0:
-        print("lit none")
+        print(f"lit none of {screen}")
         return 1
     top, bottom, left, right = rows[0], rows[-1], columns[0], columns[-1]
-    print(f"lit {right - left + 1}x{bottom - top + 1}+{left}+{top}")
+    print(f"lit {right - left + 1}x{bottom - top + 1}+{left}+{top} of {screen}")
     box = lit[top:bottom + 1, left:right + 1]
     # A picture drawn too small or off centre leaves black lines inside the box.
     return 0 if box.any(axis=1).all() and box.any(axis=0).all() else 1

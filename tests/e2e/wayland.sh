@@ -7,7 +7,7 @@
 # the end of the show end it with 0; no Xwayland is started for it. Forced
 # onto X11 it goes through Xwayland without any RandR mode change. On a
 # compositor without a seat it takes X11 or says why it cannot, never
-# crashing.
+# crashing. On a desktop of scale 2 the window is 800 x 600 in its units.
 source "$(dirname "$0")/lib.sh"
 PICTURE=(/usr/bin/python3 "$(dirname "$(readlink -f "$0")")/picture_check.py")
 WESTON_PIDS=()
@@ -40,26 +40,33 @@ desktop_env() {
   echo XDG_RUNTIME_DIR="$RUNTIME" WAYLAND_DISPLAY=wayland-test DISPLAY="$XWAYLAND_DISPLAY"
 }
 
-# pillarboxed FILE: the mode's 4:3 picture scaled to the screen's 1080 rows
-# and centred: its lit band is 1440 wide from column 240, and lies within
-# the rows that the bars (95/480 of the height each) leave, 214 to 866.
+# pillarboxed FILE: the mode's 4:3 picture scaled to the screen's height
+# and centred (on 1920 x 1080: 1440 wide from column 240); its lit band lies
+# within the rows that the bars (95/480 of the height each) leave.
 pillarboxed() {
   local geometry
   geometry=$("${PICTURE[@]}" fullscreen "$1") || return 1
-  [[ $geometry =~ ^lit\ ([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
+  [[ $geometry =~ ^lit\ ([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)\ of\ ([0-9]+)x([0-9]+)$ ]] || return 1
   local w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
-  ((w >= 1438 && w <= 1442 && x >= 239 && x <= 241 && y >= 211 && y + h <= 869 && h >= 600))
+  local screen_w=${BASH_REMATCH[5]} screen_h=${BASH_REMATCH[6]}
+  local picture_w=$((screen_h * 4 / 3)) bar=$((screen_h * 95 / 480))
+  local left=$(((screen_w - picture_w) / 2))
+  ((w >= picture_w - 2 && w <= picture_w + 2 && x >= left - 1 && x <= left + 1 &&
+    y >= bar - 3 && y + h <= screen_h - bar + 3 && h >= screen_h / 2))
 }
 
-# framed FILE: a window whose client area shows an 800 x 600 picture (its
-# bars 119 rows, the desktop around it).
+# framed FILE [W H]: a window whose client area shows a picture of W x H
+# screen pixels (800 x 600 by default), its bars black, the desktop around it.
 framed() {
   local geometry
   geometry=$("${PICTURE[@]}" window "$1") || return 1
   [[ $geometry =~ ^picture\ ([0-9]+)x([0-9]+)\+ ]] || return 1
-  local w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]}
-  ((w >= 798 && w <= 802 && h >= 598 && h <= 602))
+  local w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} want_w=${2:-800} want_h=${3:-600}
+  ((w >= want_w - 2 && w <= want_w + 2 && h >= want_h - 2 && h <= want_h + 2))
 }
+
+# framed_at_scale_2 FILE: the 800 x 600 window on a desktop of scale 2.
+framed_at_scale_2() { framed "$1" 1600 1200; }
 
 # wait_screen CHECK NAME [SECONDS]: screenshots until CHECK passes on one.
 wait_screen() {
@@ -157,3 +164,16 @@ DISPLAY="$XWAYLAND_DISPLAY" "$CLOSE_REQUEST" "$id"
 wait_exit 10
 [ "$SHOW_STATUS" -eq 0 ] || fail "no seat, X11: a close request ended with $SHOW_STATUS: $(cat "$WORK/show.err")"
 pass "no seat: the show takes X11 through Xwayland; a close request ends it with 0"
+
+# --- a desktop of scale 2 ------------------------------------------------------
+# 1200 x 800 in the desktop's units: 2400 x 1600 pixels.
+start_x 2400x1600
+start_weston scaled --backend=x11-backend.so --use-pixman --width=1200 --height=800 --scale=2
+start_show SDL_AUDIODRIVER=dummy $(desktop_env)
+wait_screen pillarboxed scaled_fullscreen 30
+key F1
+wait_screen framed_at_scale_2 scaled_window 20
+pass "scale 2: fullscreen pillarboxed; the window is 800x600 in the desktop's units (1600x1200 pixels)"
+key Escape
+wait_exit 10
+[ "$SHOW_STATUS" -eq 0 ] || fail "Esc at scale 2 ended with $SHOW_STATUS: $(cat "$WORK/show.err")"
