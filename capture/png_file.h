@@ -1,5 +1,4 @@
-// A minimal PNG writer: 8-bit RGB, no interlace, every row with the "Up"
-// filter, compressed with zlib. Enough for pictures of the show.
+// Writing a picture of the show as a PNG file: 8-bit RGB, no interlace.
 #pragma once
 
 #include <string>

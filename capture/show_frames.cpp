@@ -8,7 +8,7 @@
 #include "capture/virtual_clock.h"
 #include "platform/egl/offscreen_gl.h"
 #include "scene/director.h"
-#include "shell/scene_window.h"
+#include "scene/projection.h"
 
 namespace {
 

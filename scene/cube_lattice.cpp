@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "scene/director.h"
+#include "scene/frame_clock.h"
 #include "scene/textures.h"
 
 float latticeSpinA = 0.0f;

@@ -9,50 +9,23 @@
 
 #include "platform/clock.h"
 #include "platform/process.h"
-#include "scene/cube_lattice.h"
 #include "scene/overlays.h"
 #include "scene/sprite_field.h"
 #include "scene/textures.h"
 #include "scene/tunnel.h"
 #include "scene/warm_up.h"
 
-uint32_t demoStartMs = 0;
-uint32_t lastFrameMs = 0;
-uint32_t elapsedMs = 0;
-float frameSeconds = 0.0f;
-FSOUND_STREAM* musicStream = nullptr;
-
 namespace {
 
-// Each phase covers elapsedMs from its start up to the next phase's start
-// (the last one up to the end of the show) and draws two routines in order.
-struct ScenePhase {
-    uint32_t startMs;
-    void (*firstRoutine)();
-    void (*secondRoutine)();
-};
-
-const ScenePhase scenePhases[kScenePhaseCount] = {
-    {0, DrawSpriteField, DrawCollageOverlayA},
-    {8000, DrawCubeLattice, DrawCollageOverlayA},
-    {16000, DrawTitleOverlay, DrawCollageOverlayB},
-    {24000, DrawCubeLattice, DrawCollageOverlayB},
-    {32000, DrawSpriteField, DrawCollageOverlayB},
-};
-
-const ScenePhase& PhaseAt(uint32_t showMs) {
-    const ScenePhase* phase = &scenePhases[0];
-    for (const ScenePhase& candidate : scenePhases) {
-        if (showMs >= candidate.startMs) phase = &candidate;
-    }
-    return *phase;
-}
-
-const char* const kMusicFile = "but_tonight.mp3";
+const char* const kDefaultMusicFile = "but_tonight.mp3";
 const int kMixRateHz = 44100;
 const int kSoftwareChannels = 32;
 
 }  // namespace
+
+FSOUND_STREAM* musicStream = nullptr;
+const char* musicFileName = kDefaultMusicFile;
+bool soundOutputRunning = false;
 
 bool InitScene() {
     LoadSceneTextures();
@@ -66,8 +39,8 @@ bool InitScene() {
         FSOUND_Stream_Close(musicStream);
         musicStream = nullptr;
     }
-    FSOUND_Init(kMixRateHz, kSoftwareChannels, 0);
-    musicStream = FSOUND_Stream_Open(kMusicFile, FSOUND_2D, 0, 0);
+    soundOutputRunning = FSOUND_Init(kMixRateHz, kSoftwareChannels, 0);
+    musicStream = FSOUND_Stream_Open(musicFileName, FSOUND_2D, 0, 0);
     FSOUND_Stream_Play(FSOUND_FREE, musicStream);
 
     SetFixedSceneState();
@@ -101,8 +74,6 @@ bool RenderFrame() {
     return true;
 }
 
-uint32_t ScenePhaseStartMs(int phase) { return scenePhases[phase].startMs; }
-
 void SetFixedSceneState() {
     glShadeModel(GL_SMOOTH);
     glClearColor(0.0f, 0.0f, 0.0f, 0.5f);
@@ -113,21 +84,9 @@ void SetFixedSceneState() {
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
 }
 
-void DrawShowMoment(uint32_t showMs) {
-    const ScenePhase& phase = PhaseAt(showMs);
-    // Everything but the bars is drawn only where the bars leave it visible.
-    BeginVisibleBand();
-    phase.firstRoutine();
-    phase.secondRoutine();
-    DrawTunnelBackdrop();
-    EndVisibleBand();
-    DrawLetterboxBars();
-}
-
 void ResetDirector() {
-    demoStartMs = 0;
-    lastFrameMs = 0;
-    elapsedMs = 0;
-    frameSeconds = 0.0f;
+    ResetFrameClock();
     musicStream = nullptr;
+    musicFileName = kDefaultMusicFile;
+    soundOutputRunning = false;
 }

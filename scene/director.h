@@ -1,31 +1,26 @@
 // The show's director: start-up of a fresh rendering context and the
-// five-phase, 43-second timeline drawn one frame at a time.
+// five-phase, 43-second timeline drawn one frame at a time. The clock it
+// keeps (frame_clock.h) and the timeline it runs (timeline.h) come with it.
 #pragma once
 
-#include <cstdint>
-
 #include "platform/sound.h"
+#include "scene/frame_clock.h"
+#include "scene/timeline.h"
 
-extern uint32_t demoStartMs;   // clock reading at start-up, time origin of the show
-extern uint32_t lastFrameMs;   // clock reading at the end of the previous frame
-extern uint32_t elapsedMs;     // ms since demoStartMs, sampled once per frame
-extern float frameSeconds;     // duration of the previous frame, seconds
 extern FSOUND_STREAM* musicStream;
-
-// The show ends on the first frame whose elapsedMs reaches this.
-constexpr uint32_t kShowLengthMs = 43000;
+// The music every start-up opens: but_tonight.mp3 from the current folder,
+// unless the program names another file before the first start-up.
+extern const char* musicFileName;
+// Whether the last start-up had the sound output running, so that a
+// missing stream can be told from a missing sound device.
+extern bool soundOutputRunning;
 
 bool InitScene();
 bool RenderFrame();
 
-// The pieces of those two that tests and benchmarks reuse on a context of
-// their own: the fixed GL state that every start-up sets, and the drawing
-// of one instant of show time below kShowLengthMs (the phase's two
-// routines, then the tunnel and the bars).
-constexpr int kScenePhaseCount = 5;
-uint32_t ScenePhaseStartMs(int phase);  // phase 0 to 4
+// The fixed GL state that every start-up sets; tests and benchmarks reuse it
+// on a context of their own.
 void SetFixedSceneState();
-void DrawShowMoment(uint32_t showMs);
 
-// Puts the director's state back to program start (for tests).
+// Puts the director's state and the clock back to program start (for tests).
 void ResetDirector();

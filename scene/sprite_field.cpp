@@ -7,7 +7,7 @@
 
 #include <GL/gl.h>
 
-#include "scene/director.h"
+#include "scene/frame_clock.h"
 #include "scene/textures.h"
 
 SpriteParticle spriteField[kSpriteCount];

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
+#include "platform/bitmap_resources.h"
+#include "platform/mipmap_chains.h"
 #include "scene/bitmap_image.h"
-#include "scene/bitmap_resources.h"
-#include "scene/mipmap_chains.h"
 
 GLuint sceneTextures[kSceneTextureCount];
 

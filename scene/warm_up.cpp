@@ -6,7 +6,8 @@
 
 #include <GL/gl.h>
 
-#include "scene/director.h"
+#include "scene/frame_clock.h"
+#include "scene/timeline.h"
 #include "scene/tunnel.h"
 
 void WarmUpRenderer() {

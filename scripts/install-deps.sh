@@ -19,7 +19,8 @@ packages=(
   xdotool x11-utils x11-xserver-utils imagemagick sox libsox-fmt-mp3 openbox
   # Wayland desktops: the compositor probe (libwayland-client), the window
   # decorations SDL draws through libdecor, and a Wayland desktop with
-  # Xwayland for the tests
+  # Xwayland for the tests; Weston's X11 backend also makes the desktop of
+  # two outputs for --display
   libwayland-dev libdecor-0-0 libdecor-0-plugin-1-cairo weston xwayland
   # Windows build (mingw-w64, posix threads) and its trial under Wine. Wine's
   # X11 driver loads these X and GL libraries at run time, and libwine only
@@ -32,9 +33,9 @@ packages=(
   # sanitizers and fuzzing: clang with libFuzzer and its sanitizer runtimes
   # (GCC's ASan and UBSan runtimes come with g++)
   clang-14 libclang-rt-14-dev
-  # capture tool: zlib for its PNG writer; the ffmpeg program encodes (also at
-  # run time), its tests use ffprobe, setpriv and pgrep
-  zlib1g-dev ffmpeg util-linux procps
+  # capture tool: libpng for its still pictures; the ffmpeg program encodes
+  # (also at run time), its tests use ffprobe, setpriv and pgrep
+  libpng-dev ffmpeg util-linux procps
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #
 #   scripts/test-install.sh BUILD_DIR
 #
+# The launcher passes the options on (checked with a stand-in for the show).
 # The installed command, started in Xvfb from two folders at once:
 #   - a folder with no music: the installed track plays (the sound captured
 #     with SDL's disk driver is not silent) and the show ends with 0 after
@@ -93,6 +94,21 @@ desktop-file-validate "$PREFIX/share/applications/ambrelune.desktop" || fail "th
 grep -qxF "Exec=\"$PREFIX/bin/ambrelune\"" "$PREFIX/share/applications/ambrelune.desktop" \
   || fail "the menu entry does not start $PREFIX/bin/ambrelune: $(grep Exec "$PREFIX/share/applications/ambrelune.desktop")"
 pass "installed ${#expected[@]} files; the menu entry validates; icons at their sizes"
+
+# --- the launcher passes the options on ------------------------------------------------
+# A copy of the installed tree whose show only prints where it runs and what
+# it was given: a relative music file still names one in the folder the
+# command was started from, though the show runs in the data folder.
+ARGS_PREFIX="$WORK/argv prefix"
+cp -a "$PREFIX" "$ARGS_PREFIX"
+printf '#!/bin/sh\nprintf "%%s\\n" "$PWD" "$@"\n' >"$ARGS_PREFIX/libexec/ambrelune/ambrelune"
+mkdir -p "$WORK/started here"
+(cd "$WORK/started here" && "$ARGS_PREFIX/bin/ambrelune" --window --music "my track.ogg" --display 1 \
+  --music=/elsewhere/a.mp3 "--music=sub/b c.flac" -h --music) >"$WORK/argv.out"
+printf '%s\n' "$ARGS_PREFIX/share/ambrelune" --window --music "$WORK/started here/my track.ogg" --display 1 \
+  --music=/elsewhere/a.mp3 "--music=$WORK/started here/sub/b c.flac" -h --music >"$WORK/argv.expected"
+diff "$WORK/argv.expected" "$WORK/argv.out" >&2 || fail "the launcher did not pass the options on as expected"
+pass "the launcher passes the options on, a relative --music file made absolute"
 
 # --- play it from two folders at once ----------------------------------------------
 mkdir -p "$WORK/elsewhere" "$WORK/own"

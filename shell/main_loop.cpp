@@ -3,16 +3,12 @@
 // and watches Esc (quit) and F1 (toggle fullscreen, restart the show).
 #include "shell/main_loop.h"
 
-#include <cstring>
-
 #include "platform/sound.h"
 #include "platform/window_system.h"
 #include "scene/director.h"
+#include "shell/named_music.h"
 #include "shell/scene_window.h"
-
-uint8_t keyState[256];
-uint8_t keyLatch[256];
-bool windowActive = true;
+#include "shell/window_events.h"
 
 namespace {
 
@@ -27,6 +23,7 @@ int WinMain(HINSTANCE, HINSTANCE, char*, int) {
     bool quit = false;
 
     if (!CreateSceneWindow("ogl", 640, 480, kColourBits, fullscreenMode)) return kCreationFailedStatus;
+    ReportUnplayedMusic();
 
     for (;;) {
         if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -68,41 +65,4 @@ int WinMain(HINSTANCE, HINSTANCE, char*, int) {
     FSOUND_Close();
     // Esc ends the loop on an ordinary message, whose parameter is no status.
     return quit ? 0 : (int)message.wParam;
-}
-
-LRESULT SceneWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_ACTIVATE:
-            // The high half is the minimised flag; losing the focus alone
-            // keeps the show drawing.
-            windowActive = HIWORD(wParam) == 0;
-            return 0;
-        case WM_SYSCOMMAND:
-            if (wParam == SC_SCREENSAVE || wParam == SC_MONITORPOWER) return 0;
-            break;
-        case WM_CLOSE:
-            PostQuitMessage(0);
-            return 0;
-        case WM_KEYDOWN:
-            if (wParam < sizeof keyState) {
-                keyState[wParam] = 1;
-                // Esc is not honoured while minimised, so a press then is
-                // not remembered for later either.
-                if (wParam != VK_ESCAPE || windowActive) keyLatch[wParam] = 1;
-            }
-            return 0;
-        case WM_KEYUP:
-            if (wParam < sizeof keyState) keyState[wParam] = 0;
-            return 0;
-        case WM_SIZE:
-            ResizeScene(LOWORD((uint32_t)lParam), HIWORD((uint32_t)lParam));
-            return 0;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-void ResetMainLoop() {
-    std::memset(keyState, 0, sizeof keyState);
-    std::memset(keyLatch, 0, sizeof keyLatch);
-    windowActive = true;
 }

@@ -1,14 +1,11 @@
 // The show's window and rendering context: created in a display mode with
-// a fallback to a framed window, torn down step by step, and the viewport
-// and projection fitted to a client size.
+// a fallback to a framed window, and torn down step by step.
 #include "shell/scene_window.h"
-
-#include <GL/gl.h>
-#include <GL/glu.h>
 
 #include "platform/window_system.h"
 #include "scene/director.h"
-#include "shell/main_loop.h"
+#include "scene/projection.h"
+#include "shell/window_events.h"
 
 bool fullscreenMode = true;
 HINSTANCE sceneInstance = nullptr;
@@ -172,17 +169,6 @@ void DestroySceneWindow() {
     }
     if (!UnregisterClassA(kClassName, sceneInstance)) ReportShutdownFailure("Could Not Unregister Class.");
     sceneInstance = nullptr;
-}
-
-void ResizeScene(int width, int height) {
-    if (height == 0) height = 1;
-    glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    // The near plane is the single-precision 0.1 widened to double.
-    gluPerspective(45.0, (double)width / (double)height, (double)0.1f, 100.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
 }
 
 void ResetSceneWindow() {

@@ -1,5 +1,5 @@
 // The show's window and its OpenGL rendering context: creation in a
-// display mode, teardown, and the projection for a client size.
+// display mode, and teardown. The projection is the scene's (scene/projection.h).
 #pragma once
 
 #include "platform/win_defs.h"
@@ -12,7 +12,6 @@ extern HGLRC sceneRC;
 
 bool CreateSceneWindow(const char* title, int width, int height, int bits, bool fullscreen);
 void DestroySceneWindow();
-void ResizeScene(int width, int height);
 
 // Puts fullscreenMode and the handles back to program start (for tests).
 void ResetSceneWindow();

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/bitmap_resources.h"
 #include "scene/bitmap_image.h"
-#include "scene/bitmap_resources.h"
 
 namespace {
 

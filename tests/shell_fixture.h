@@ -5,6 +5,8 @@
 #include "platform/double/recording_double.h"
 #include "scene/director.h"
 #include "shell/main_loop.h"
+#include "shell/named_music.h"
+#include "shell/window_events.h"
 #include "shell/scene_window.h"
 #include "tests/effects_recorder.h"
 
@@ -12,8 +14,9 @@ inline void FreshProgram() {
     DoubleReset();
     ClearRecordedEffects();
     ResetDirector();
-    ResetMainLoop();
+    ResetWindowEvents();
     ResetSceneWindow();
+    ResetNamedMusic();
 }
 
 // The logged arguments of the first call with that name at or after `from`.

@@ -6,8 +6,9 @@
 
 #include <cmath>
 
-#include "tests/shell_fixture.h"
 #include "platform/egl/offscreen_gl.h"
+#include "scene/projection.h"
+#include "tests/shell_fixture.h"
 
 namespace {
 

@@ -4,7 +4,8 @@
 
 #include <cstdlib>
 
-#include "scene/bitmap_resources.h"
+#include "platform/bitmap_resources.h"
+#include "platform/embedded/embedded_bitmaps.h"
 
 namespace {
 

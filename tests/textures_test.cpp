@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "scene/bitmap_resources.h"
-#include "scene/textures.h"
 #include "platform/egl/offscreen_gl.h"
+#include "platform/embedded/embedded_bitmaps.h"
+#include "scene/textures.h"
 #include "tests/test_resource_table.h"
 
 namespace {

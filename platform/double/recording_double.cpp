@@ -1,7 +1,8 @@
 // Recording double of the platform layer, for the tests: stands in for the
-// window system, the clock, process exit and the sound output. Each call is
-// logged with its arguments; handles are small numbers that count up, so a
-// test can tell a handle of an earlier window from the current one.
+// window system, the displays, the clock, process exit and the sound
+// output. Each call is logged with its arguments; handles are small numbers
+// that count up, so a test can tell a handle of an earlier window from the
+// current one.
 #include "platform/double/recording_double.h"
 
 #include <cstdarg>
@@ -10,8 +11,10 @@
 #include <set>
 
 #include "platform/clock.h"
+#include "platform/displays.h"
 #include "platform/process.h"
 #include "platform/sound.h"
+#include "platform/standard_streams.h"
 #include "platform/window_system.h"
 
 namespace {
@@ -19,6 +22,7 @@ namespace {
 std::vector<DoubleCall> calls;
 std::set<std::string> failingCalls;
 std::vector<DisplayModeRequest> screenModes;
+int displayCount = 1;
 int messageBoxAnswer = IDOK;
 uint32_t clockMs = 0;
 uint32_t clockStepMs = 0;
@@ -62,6 +66,7 @@ void DoubleReset() {
     calls.clear();
     failingCalls.clear();
     screenModes = {{DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT, 32, 640, 480}};
+    displayCount = 1;
     messageBoxAnswer = IDOK;
     clockMs = 0;
     clockStepMs = 0;
@@ -107,6 +112,7 @@ int DoubleCountCalls(const std::string& name) {
 
 void DoubleFailNextCall(const std::string& name) { failingCalls.insert(name); }
 void DoubleSetScreenModes(std::vector<DisplayModeRequest> modes) { screenModes = std::move(modes); }
+void DoubleSetDisplayCount(int count) { displayCount = count; }
 void DoubleSetMessageBoxAnswer(int answer) { messageBoxAnswer = answer; }
 void DoubleSetClock(uint32_t ms) { clockMs = ms; }
 void DoubleSetClockStep(uint32_t ms) { clockStepMs = ms; }
@@ -341,6 +347,21 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
                                  message, wParam, lParam));
     return 0x5150;  // a value the procedure must pass back unchanged
 }
+
+// --- displays ------------------------------------------------------------------
+
+void UseDisplay(int index) { Log("UseDisplay", Format("%d", index)); }
+
+int CountDisplays() {
+    Log("CountDisplays");
+    return displayCount;
+}
+
+// --- standard streams ------------------------------------------------------------
+
+// Not logged: the tests capture the streams themselves, and the call is no
+// step of the window system.
+void ConnectStandardStreams() {}
 
 // --- clock and process -------------------------------------------------------
 

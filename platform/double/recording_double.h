@@ -39,6 +39,8 @@ int DoubleCountCalls(const std::string& name);
 void DoubleFailNextCall(const std::string& name);
 // The screen offers exactly this one mode (default 640x480 at 32 bits).
 void DoubleSetScreenModes(std::vector<DisplayModeRequest> modes);
+// How many displays CountDisplays reports (default 1; -1: no window system).
+void DoubleSetDisplayCount(int count);
 void DoubleSetMessageBoxAnswer(int answer);
 
 void DoubleSetClock(uint32_t ms);

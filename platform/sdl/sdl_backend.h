@@ -28,3 +28,12 @@ void SdlAtExit(void (*cleanUp)());
 
 // Every registered clean-up, then SDL itself: safe to call more than once.
 void SdlShutdownEverything();
+
+// The display that UseDisplay chose (platform/displays.h,
+// sdl_chosen_display.cpp), whose modes are offered: without a choice, the
+// first.
+int SdlModeDisplay();
+// Moves a window position in the window system's coordinates to the same
+// place relative to the chosen display's top-left corner; leaves it alone
+// when no display was chosen.
+void SdlPlaceOnChosenDisplay(int* x, int* y);

@@ -35,7 +35,9 @@ SdlDisplayChoice Refused(const char* why, const char* besides) {
 
 }  // namespace
 
-SdlDisplayChoice SdlChooseDisplay(int /*displayIndex: one output per server so far*/) {
+// The index does not change the choice yet: a compositor or an X server
+// serves all its outputs alike, and each is emulated or switched alike.
+SdlDisplayChoice SdlChooseDisplay(int /*displayIndex*/) {
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if (asked && asked[0] != '\0') {
         if (std::strcmp(asked, "wayland") == 0) {

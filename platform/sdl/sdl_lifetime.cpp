@@ -107,7 +107,7 @@ bool SdlStartVideo() {
     if (refused) return false;
     // The driver, and whether modes are real, before SDL looks at any
     // display: SDL could crash on a compositor it cannot use.
-    const SdlDisplayChoice choice = SdlChooseDisplay(0);
+    const SdlDisplayChoice choice = SdlChooseDisplay(SdlModeDisplay());
     SdlSetCurrentDisplay(choice);
     if (choice.refusal) {
         std::fprintf(stderr, "ERROR: No display to show the window on: %s.\n", choice.refusal);

@@ -238,10 +238,10 @@ int32_t ChangeDisplaySettingsA(const DisplayModeRequest* mode, DWORD) {
         fullscreenGranted = true;
         return DISP_CHANGE_SUCCESSFUL;
     }
-    int count = SDL_GetNumDisplayModes(0);
+    int count = SDL_GetNumDisplayModes(SdlModeDisplay());
     for (int i = 0; i < count; ++i) {
         SDL_DisplayMode offered;
-        if (SDL_GetDisplayMode(0, i, &offered) != 0) continue;
+        if (SDL_GetDisplayMode(SdlModeDisplay(), i, &offered) != 0) continue;
         if (offered.w == (int)mode->width && offered.h == (int)mode->height &&
             SDL_BITSPERPIXEL(offered.format) >= 24) {
             grantedMode = offered;
@@ -266,6 +266,7 @@ bool AdjustWindowRectEx(WindowRect* rect, DWORD, bool, DWORD) { return rect != n
 HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD style, int x, int y, int width,
                      int height, HWND, const void*, HINSTANCE, const void*) {
     if (window || !className || std::strcmp(className, registeredClass) != 0) return nullptr;
+    SdlPlaceOnChosenDisplay(&x, &y);
 
     // The show's one pixel format: 8-bit RGB, a depth buffer, double
     // buffered, in a legacy context (no version or profile asked for).

@@ -5,7 +5,7 @@
 // is. The bytes lie in the mapped executable and live as long as the process.
 #include <windows.h>
 
-#include "scene/bitmap_resources.h"
+#include "platform/bitmap_resources.h"
 
 bool FindBitmapResource(int resourceId, const unsigned char** bytes, size_t* length) {
     HMODULE module = GetModuleHandleA(nullptr);

@@ -27,6 +27,15 @@ int32_t Win32ChangeDisplayMode(uint32_t fields, uint32_t bitsPerPixel, uint32_t 
 int32_t Win32RestoreDisplayMode();
 int Win32ShowCursor(bool show);
 
+// The monitors (win32_monitors.cpp), the primary one first: how many there
+// are (-1 when Windows cannot list them), and the one the show uses. Once
+// one is chosen, display modes are changed on its device, and windows are
+// placed from its top-left corner.
+int Win32CountMonitors();
+void Win32ChooseMonitor(int index);
+const char* Win32ChosenMonitorDevice();  // null: none chosen, modes go to the primary
+void Win32PlaceOnChosenMonitor(int* x, int* y);
+
 bool Win32AdjustWindowRect(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom,
                            uint32_t style, bool hasMenu, uint32_t exStyle);
 void* Win32CreateWindow(uint32_t exStyle, const char* className, const char* title, uint32_t style,

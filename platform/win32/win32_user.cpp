@@ -79,14 +79,18 @@ int32_t Win32ChangeDisplayMode(uint32_t fields, uint32_t bitsPerPixel, uint32_t 
     mode.dmBitsPerPel = bitsPerPixel;
     mode.dmPelsWidth = width;
     mode.dmPelsHeight = height;
-    LONG result = ChangeDisplaySettingsA(&mode, flags);
+    const char* device = Win32ChosenMonitorDevice();
+    LONG result = device ? ChangeDisplaySettingsExA(device, &mode, nullptr, flags, nullptr)
+                         : ChangeDisplaySettingsA(&mode, flags);
     if (result == DISP_CHANGE_SUCCESSFUL) displayModeChanged = true;
     return result;
 }
 
 int32_t Win32RestoreDisplayMode() {
     displayModeChanged = false;
-    return ChangeDisplaySettingsA(nullptr, 0);
+    const char* device = Win32ChosenMonitorDevice();
+    return device ? ChangeDisplaySettingsExA(device, nullptr, nullptr, 0, nullptr)
+                  : ChangeDisplaySettingsA(nullptr, 0);
 }
 
 int Win32ShowCursor(bool show) { return ShowCursor(show ? TRUE : FALSE); }

@@ -55,6 +55,7 @@ bool AdjustWindowRectEx(WindowRect* rect, DWORD style, bool hasMenu, DWORD exSty
 HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y,
                      int width, int height, HWND, const void*, HINSTANCE instance, const void*) {
     // The show makes no child windows, menus or creation data.
+    Win32PlaceOnChosenMonitor(&x, &y);
     return (HWND)Win32CreateWindow(exStyle, className, title, style, x, y, width, height, instance);
 }
 

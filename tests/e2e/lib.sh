@@ -33,12 +33,12 @@ start_openbox() {
   sleep 1
 }
 
-# start_x WIDTHxHEIGHT: a fresh X server on a free display.
+# start_x WIDTHxHEIGHT [XVFB_OPTION ...]: a fresh X server on a free display.
 start_x() {
   [ -n "$XVFB_PID" ] && { kill "$XVFB_PID" 2>/dev/null || true; wait "$XVFB_PID" 2>/dev/null || true; }
   local fifo="$WORK/displayfd"
   rm -f "$fifo"; mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 "${1}x24" -noreset -nolisten tcp 3>"$fifo" >"$WORK/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1}x24" "${@:2}" -noreset -nolisten tcp 3>"$fifo" >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   local number
   read -r -t 20 number <"$fifo" || fail "Xvfb did not start"
@@ -58,13 +58,16 @@ add_mode() {
 # current_mode: the screen's size as WIDTHxHEIGHT.
 current_mode() { xrandr | head -1 | sed -E 's/.*current ([0-9]+) x ([0-9]+).*/\1x\2/'; }
 
-# start_show [--music FILE] [VAR=value ...]: the show in a folder of its own,
-# so it finds a music file only when one is given.
+# start_show [--music FILE] [VAR=value ...] [-- SHOW_ARGUMENT ...]: the show
+# in a folder of its own, so it finds a music file only when one is given
+# (as but_tonight.mp3); the arguments after -- go to the show itself.
 start_show() {
-  local run="$WORK/run.$RANDOM"
+  local run="$WORK/run.$RANDOM" before=() arguments=()
   mkdir -p "$run"
   if [ "${1:-}" = "--music" ]; then cp "$2" "$run/but_tonight.mp3"; shift 2; fi
-  (cd "$run" && exec env SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "$@" "$SHOW_EXE") \
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do before+=("$1"); shift; done
+  [ $# -gt 0 ] && { shift; arguments=("$@"); }
+  (cd "$run" && exec env SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "${before[@]}" "$SHOW_EXE" "${arguments[@]}") \
     >"$WORK/show.out" 2>"$WORK/show.err" &
   SHOW_PID=$!
   SHOW_STARTED=$(date +%s.%N)

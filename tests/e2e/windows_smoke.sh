@@ -8,6 +8,7 @@
 # through a private PulseAudio null sink, as loud after F1 as before.
 # Then, with no 640 x 480 mode, the fallback question answered Yes, and a
 # close request (as a window manager sends it) ends the show with status 0.
+# Last, the command line: --version, and --display 1 of one monitor.
 # Arguments: ambrelune.exe, the Wine prefix folder (made when absent), the
 # close_request tool.
 source "$(dirname "$0")/lib.sh" "$1" "$3"
@@ -171,3 +172,16 @@ pass "fallback question answered Yes: framed 'ogl' 640x480, silent without music
 wait_exit 15
 [ "$SHOW_STATUS" -eq 0 ] || fail "a close request ended with $SHOW_STATUS"
 pass "a close request ends with status 0"
+
+# The command line as Windows hands it over: the version without a window,
+# and a display that this one-monitor desktop does not have.
+version=$(wine "$SHOW_EXE" --version 2>"$WORK/version.err") || fail "--version ended with $?: $(cat "$WORK/version.err")"
+version=${version%$'\r'}  # Windows' text mode ends the line with CR LF
+[[ "$version" =~ ^ambrelune\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version printed: $version"
+status=0
+wine "$SHOW_EXE" --display 1 >/dev/null 2>"$WORK/display.err" || status=$?
+[ "$status" -eq 2 ] || fail "--display 1 of one ended with $status"
+grep -qF "ambrelune: display 1 does not exist: the desktop has one display, 0" "$WORK/display.err" ||
+  fail "--display 1 of one printed: $(cat "$WORK/display.err")"
+xdotool search --name '^ogl$' >/dev/null 2>&1 && fail "a window was made for a display that does not exist"
+pass "the command line: $version; --display 1 of one monitor is a usage error (status 2)"

@@ -6,8 +6,8 @@
 
 #include <cstdio>
 
-#include "shell/scene_window.h"
 #include "platform/egl/offscreen_gl.h"
+#include "scene/projection.h"
 
 std::string ShowPhaseName(int phase) { return "phase" + std::to_string(phase + 1); }
 

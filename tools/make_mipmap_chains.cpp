@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "platform/egl/offscreen_gl.h"
+#include "platform/embedded/embedded_bitmaps.h"
 #include "scene/bitmap_image.h"
-#include "scene/bitmap_resources.h"
 
 namespace {
 

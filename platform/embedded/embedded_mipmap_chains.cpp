@@ -1,4 +1,4 @@
-// Finding the build's mipmap chains (see make_mipmap_chains.cpp for the
+// Finding the build's mipmap chains (see tools/make_mipmap_chains.cpp for the
 // layout). Every word of the table is checked against the embedded length
 // before it is trusted; a chain that does not fit is not used.
 #include <sys/mman.h>
@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "scene/bitmap_resources.h"
-#include "scene/mipmap_chains.h"
+#include "platform/embedded/embedded_bitmaps.h"
+#include "platform/mipmap_chains.h"
 
 extern "C" {
 extern const unsigned char mipmapChainBytes[];

@@ -1,9 +1,9 @@
 // Finding the embedded bitmaps by resource id. The bytes and their table
 // come from the assembly source that CMake generates from
-// embedded_bitmaps.S.in.
+// assets/embedded_bitmaps.S.in.
 #include <cstdint>
 
-#include "scene/bitmap_resources.h"
+#include "platform/embedded/embedded_bitmaps.h"
 
 namespace {
 

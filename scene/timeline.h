@@ -1,0 +1,16 @@
+// The show's five-phase timeline: which two routines draw at a moment of
+// show time, and the frame of one moment (the phase's routines, then the
+// tunnel and the bars).
+#pragma once
+
+#include <cstdint>
+
+// The show ends on the first frame whose elapsedMs reaches this.
+constexpr uint32_t kShowLengthMs = 43000;
+
+constexpr int kScenePhaseCount = 5;
+uint32_t ScenePhaseStartMs(int phase);  // phase 0 to 4
+
+// Draws one instant of show time below kShowLengthMs into the current
+// context, model-view matrix at the identity on entry.
+void DrawShowMoment(uint32_t showMs);
