@@ -10,39 +10,67 @@
 # each start-up also the moments of its steps (video, window, GL context,
 # window shown, music playing, first frame).
 #
-#   bench/show_timing.sh SHOW_EXE PRELOAD_LIB [--f1]
+#   bench/show_timing.sh SHOW_EXE PRELOAD_LIB [--f1] [--wayland]
+#
+# With --wayland the show runs on a Wayland desktop of 1920x1080 (Weston's
+# x11 backend in Xvfb, pixman renderer) as a native Wayland client, in its
+# emulated 640x480 mode scaled to the screen; otherwise on X11 (Xvfb) at
+# 640x480.
 #
 # SHOW_EXE is any build's ambrelune; PRELOAD_LIB is libframe_log_preload.so
-# of this build. Needs Xvfb and xdotool (scripts/install-deps.sh).
+# of this build. Needs Xvfb and xdotool, and for --wayland weston
+# (scripts/install-deps.sh).
 set -euo pipefail
 
 if [ $# -lt 2 ] || [ "${1:-}" = "--help" ]; then
-  echo "usage: $0 SHOW_EXE PRELOAD_LIB [--f1]" >&2
+  echo "usage: $0 SHOW_EXE PRELOAD_LIB [--f1] [--wayland]" >&2
   exit 2
 fi
-exe=$(readlink -f "$1") lib=$(readlink -f "$2") f1=${3:-}
+exe=$(readlink -f "$1") lib=$(readlink -f "$2") f1="" wayland=""
+for option in "${@:3}"; do
+  case "$option" in
+    --f1) f1=--f1 ;;
+    --wayland) wayland=1 ;;
+    *) echo "unknown option $option" >&2; exit 2 ;;
+  esac
+done
 [ -x "$exe" ] && [ -f "$lib" ] || { echo "missing $exe or $lib" >&2; exit 2; }
 
 work=$(mktemp -d)
-xvfb_pid="" show_pid=""
+xvfb_pid="" show_pid="" weston_pid=""
 cleanup() {
   [ -n "$show_pid" ] && kill -9 "$show_pid" 2>/dev/null || true
+  [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
 mkfifo "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 640x480x24 -noreset -nolisten tcp 3>"$work/displayfd" >/dev/null 2>&1 &
+screen=640x480
+[ -n "$wayland" ] && screen=1920x1080
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -noreset -nolisten tcp 3>"$work/displayfd" >/dev/null 2>&1 &
 xvfb_pid=$!
 read -r -t 20 number <"$work/displayfd" || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$number"
+show_env=()
+if [ -n "$wayland" ]; then
+  mkdir -m 700 "$work/runtime"
+  XDG_RUNTIME_DIR="$work/runtime" weston --backend=x11-backend.so --use-pixman --width=1920 --height=1080 \
+    --socket=wayland-bench --no-config --log="$work/weston.log" >/dev/null 2>&1 &
+  weston_pid=$!
+  for _ in $(seq 100); do [ -S "$work/runtime/wayland-bench" ] && break; sleep 0.2; done
+  [ -S "$work/runtime/wayland-bench" ] || { echo "weston did not start" >&2; exit 1; }
+  sleep 2  # its shell client draws the desktop
+  # The show's X11 driver is out of reach: Wayland or nothing.
+  show_env=(XDG_RUNTIME_DIR="$work/runtime" WAYLAND_DISPLAY=wayland-bench DISPLAY=)
+fi
 
 log="$work/frames.log"
 start_ns=$(date +%s%N)
 # In the show's own folder, where it finds its music, as ./run starts it.
-(cd "$(dirname "$exe")" && exec env SDL_AUDIODRIVER=dummy AMBRELUNE_FRAME_LOG="$log" LD_PRELOAD="$lib" "$exe") \
-  >/dev/null 2>&1 &
+(cd "$(dirname "$exe")" && exec env SDL_AUDIODRIVER=dummy AMBRELUNE_FRAME_LOG="$log" LD_PRELOAD="$lib" \
+  "${show_env[@]}" "$exe") >/dev/null 2>&1 &
 show_pid=$!
 
 # swaps_after_window N: presented frames noted after the Nth window's creation.
@@ -65,8 +93,11 @@ if [ "$f1" = "--f1" ]; then
   # Resident size in phase 1, and its peak so far (start-up included).
   awk '/^VmRSS|^VmHWM/ { printf "show %s_kb=%s\n", ($1 == "VmRSS:" ? "rss" : "peak_rss"), $2 }' \
     "/proc/$show_pid/status"
-  id=$(xdotool search --onlyvisible --name '^ogl$' | head -1)
-  xdotool windowfocus --sync "$id" 2>/dev/null || true
+  # On Wayland the keys reach the show through the compositor's window.
+  if [ -z "$wayland" ]; then
+    id=$(xdotool search --onlyvisible --name '^ogl$' | head -1)
+    xdotool windowfocus --sync "$id" 2>/dev/null || true
+  fi
   xdotool keydown F1; sleep 0.3; xdotool keyup F1
   wait_for_swaps 2 1
   kill -9 "$show_pid" 2>/dev/null || true

@@ -17,8 +17,11 @@ packages=(
   desktop-file-utils lintian dpkg-dev fakeroot file python3-numpy python3-pil
   # end-to-end tests: keys, windows, screen modes, screenshots, sound
   xdotool x11-utils x11-xserver-utils imagemagick sox libsox-fmt-mp3 openbox
-  # ...and a desktop of two outputs for --display: Weston's X11 backend
-  weston
+  # Wayland desktops: the compositor probe (libwayland-client), the window
+  # decorations SDL draws through libdecor, and a Wayland desktop with
+  # Xwayland for the tests; Weston's X11 backend also makes the desktop of
+  # two outputs for --display
+  libwayland-dev libdecor-0-0 libdecor-0-plugin-1-cairo weston xwayland
   # Windows build (mingw-w64, posix threads) and its trial under Wine. Wine's
   # X11 driver loads these X and GL libraries at run time, and libwine only
   # recommends them: RandR for the display-mode change, GL for WGL.

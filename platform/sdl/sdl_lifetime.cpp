@@ -30,6 +30,7 @@
 #include "platform/clock.h"
 #include "platform/process.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_display_choice.h"
 
 namespace {
 
@@ -102,8 +103,22 @@ bool IsRealDisplayDriver(const char* driver) {
 
 bool SdlStartVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return IsRealDisplayDriver(SDL_GetCurrentVideoDriver());
-    // First, while the process has one thread and no X connection.
-    SdlStartGuardian();
+    static bool refused = false;
+    if (refused) return false;
+    // The driver, and whether modes are real, before SDL looks at any
+    // display: SDL could crash on a compositor it cannot use.
+    const SdlDisplayChoice choice = SdlChooseDisplay(SdlModeDisplay());
+    SdlSetCurrentDisplay(choice);
+    if (choice.refusal) {
+        std::fprintf(stderr, "ERROR: No display to show the window on: %s.\n", choice.refusal);
+        refused = true;
+        return false;
+    }
+    if (choice.driver) SDL_SetHint(SDL_HINT_VIDEODRIVER, choice.driver);
+    // First, while the process has one thread and no X connection. Where
+    // modes are only emulated there is no switch to undo, and on Wayland
+    // no X connection to make at all.
+    if (choice.guardian) SdlStartGuardian();
     // The backend installs its own signal handlers (above).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A fullscreen window that loses the focus keeps drawing, as a window does.

@@ -19,6 +19,11 @@
 //   message.
 // - Every mode granted, and the desktop mode once it is back, is told to
 //   the guardian process, which undoes the mode if the process dies.
+// - Where modes are emulated (sdl_display_choice.h: Wayland, Xwayland),
+//   every mode is granted and the screen is left as it is: the fullscreen
+//   window covers the output, and the scene draws the mode's picture,
+//   which each swap scales onto it (sdl_mode_emulation.cpp). The window
+//   reports the mode's size as its own.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -27,6 +32,9 @@
 #include <cstring>
 
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_display_choice.h"
+#include "platform/sdl/sdl_kept_window.h"
+#include "platform/sdl/sdl_mode_emulation.h"
 #include "platform/window_system.h"
 
 namespace {
@@ -41,6 +49,7 @@ SDL_DisplayMode grantedMode;
 
 SDL_Window* window = nullptr;
 SDL_GLContext glContext = nullptr;
+bool emulatedWindow = false;       // fullscreen over the output in an emulated mode
 bool minimised = false;
 int cursorCount = 0;               // like the platform's show counter: visible at >= 0
 
@@ -120,7 +129,18 @@ bool WindowMessage(const SDL_WindowEvent& event, MessageRecord* message) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             message->message = WM_SIZE;
             message->wParam = 0;
-            message->lParam = (LPARAM)MAKELONG((uint16_t)event.data1, (uint16_t)event.data2);
+            // An emulated mode's window is the mode's size, as on a switched
+            // screen. A kept window says its size as it is now: an event
+            // from before its last reshaping may still be on its way.
+            if (emulatedWindow) {
+                message->lParam = (LPARAM)MAKELONG((uint16_t)grantedMode.w, (uint16_t)grantedMode.h);
+            } else if (SdlCurrentDisplay().keepWindow) {
+                int width = 0, height = 0;
+                SDL_GetWindowSize(window, &width, &height);
+                message->lParam = (LPARAM)MAKELONG((uint16_t)width, (uint16_t)height);
+            } else {
+                message->lParam = (LPARAM)MAKELONG((uint16_t)event.data1, (uint16_t)event.data2);
+            }
             return true;
         case SDL_WINDOWEVENT_MINIMIZED:
             minimised = true;
@@ -157,7 +177,8 @@ bool WindowMessage(const SDL_WindowEvent& event, MessageRecord* message) {
 // Puts the desktop display mode back if a fullscreen window changed it.
 void RestoreDesktopMode() {
     bool stillSwitched = false;
-    if (window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) {
+    // An emulated mode changed nothing: its window simply goes.
+    if (window && !emulatedWindow && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) {
         // Leaving fullscreen happens only on the way to destroying the
         // window, so an X11 window is unmapped first: SDL then has no window
         // manager to wait for (a tenth of a second where none runs).
@@ -209,6 +230,14 @@ int32_t ChangeDisplaySettingsA(const DisplayModeRequest* mode, DWORD) {
         return DISP_CHANGE_SUCCESSFUL;
     }
     if (!SdlStartVideo()) return DISP_CHANGE_FAILED;
+    if (SdlCurrentDisplay().emulatedModes) {
+        if (mode->width == 0 || mode->height == 0) return DISP_CHANGE_FAILED;
+        grantedMode = {};
+        grantedMode.w = (int)mode->width;
+        grantedMode.h = (int)mode->height;
+        fullscreenGranted = true;
+        return DISP_CHANGE_SUCCESSFUL;
+    }
     int count = SDL_GetNumDisplayModes(SdlModeDisplay());
     for (int i = 0; i < count; ++i) {
         SDL_DisplayMode offered;
@@ -250,13 +279,18 @@ HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD styl
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     bool popup = (style & WS_POPUP) != 0;
-    if (popup && fullscreenGranted) flags |= SDL_WINDOW_FULLSCREEN;
+    bool emulated = popup && fullscreenGranted && SdlCurrentDisplay().emulatedModes;
+    // In desktop units, on a scaled desktop too: the compositor scales.
+    if (emulated) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    else if (popup && fullscreenGranted) flags |= SDL_WINDOW_FULLSCREEN;
     else if (popup) flags |= SDL_WINDOW_BORDERLESS;
     else flags |= SDL_WINDOW_RESIZABLE;
 
-    window = SDL_CreateWindow(title, x, y, width, height, flags);
+    window = SdlReuseKeptWindow(title, width, height, flags);
+    if (!window) window = SDL_CreateWindow(title, x, y, width, height, flags);
     if (!window) return nullptr;
-    if (flags & SDL_WINDOW_FULLSCREEN) SDL_SetWindowDisplayMode(window, &grantedMode);
+    emulatedWindow = emulated;
+    if (!emulated && (flags & SDL_WINDOW_FULLSCREEN)) SDL_SetWindowDisplayMode(window, &grantedMode);
     minimised = false;
     SDL_DisableScreenSaver();
     return (HWND)window;
@@ -264,8 +298,10 @@ HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD styl
 
 bool DestroyWindow(HWND handle) {
     if (!IsCurrentWindow(handle)) return false;
-    SDL_DestroyWindow(window);
+    if (SdlCurrentDisplay().keepWindow) SdlKeepWindow(window);
+    else SDL_DestroyWindow(window);
     window = nullptr;
+    emulatedWindow = false;
     SDL_EnableScreenSaver();
     return true;
 }
@@ -307,6 +343,10 @@ HGLRC wglCreateContext(HDC dc) {
     if (!window || dc != (HDC)window || glContext) return nullptr;
     glContext = SDL_GL_CreateContext(window);
     if (!glContext) return nullptr;
+    // Without framebuffer objects the picture fills the output unscaled
+    // for aspect: still the show, stretched.
+    if (emulatedWindow) SdlEmulationStart(grantedMode.w, grantedMode.h);
+    if (SdlCurrentDisplay().swapUnthrottled) SDL_GL_SetSwapInterval(0);
     // SDL makes a new context current at once; here that is a step of its own.
     SDL_GL_MakeCurrent(window, nullptr);
     return (HGLRC)glContext;
@@ -322,12 +362,14 @@ bool wglDeleteContext(HGLRC rc) {
     if (!rc || rc != (HGLRC)glContext) return false;
     SDL_GL_DeleteContext(glContext);
     glContext = nullptr;
+    SdlEmulationForget();
     return true;
 }
 
 bool SwapBuffers(HDC dc) {
     if (!window || dc != (HDC)window) return false;
-    SDL_GL_SwapWindow(window);
+    if (SdlEmulationActive()) SdlEmulationPresent(window);
+    else SDL_GL_SwapWindow(window);
     return true;
 }
 

@@ -1,0 +1,47 @@
+// Internal to the SDL2 backend: which video driver the show runs on and
+// whether its display modes are real or emulated, decided once before SDL's
+// video starts. Nothing outside platform/sdl/ includes this.
+//
+// The choices, in the order they are tried:
+//
+//   SDL_VIDEODRIVER set     that driver (the user's word wins); "wayland"
+//                           is still probed, and a compositor that cannot
+//                           be used is refused with a message, not a crash
+//   WAYLAND_DISPLAY set     "wayland", when the compositor answers and
+//                           offers what SDL needs (probe below)
+//   DISPLAY set             "x11"
+//   neither                 none: the show refuses to run unseen
+//
+//   driver                  display modes
+//   wayland                 emulated: Wayland clients cannot switch them
+//   x11 on Xwayland         emulated: Xwayland only pretends a switch, and
+//                           handing a pretended mode back can crash it
+//   x11 elsewhere           real RandR switches, undone by the guardian
+//
+//   On Wayland one SDL window serves the whole run (sdl_kept_window.h):
+//   SDL 2.26 cannot destroy a decorated Wayland window safely. And the swap
+//   does not wait for the compositor's frame callback: Mesa would wait for
+//   it without end while the window is hidden, and the show keeps drawing.
+//
+// Emulated modes are granted without touching the screen; the window covers
+// the output and the picture of the mode's size is scaled uniformly onto it,
+// centred, black around it (sdl_mode_emulation.cpp).
+#pragma once
+
+struct SdlDisplayChoice {
+    const char* driver;   // SDL's video driver to ask for; null: SDL picks (its own drivers)
+    bool emulatedModes;   // modes granted without a switch, the picture scaled to the output
+    bool guardian;        // real switches happen: start the guardian that undoes them
+    bool keepWindow;      // the window is reshaped on F1, never destroyed before the end
+    bool swapUnthrottled; // swap interval 0: the swap never waits for the compositor
+    const char* refusal;  // why no display can be used; null when one can
+};
+
+// Decides for the display with that index (0: the first) from the
+// environment, probing the Wayland compositor and the X server as needed.
+// Opens no connection that outlives the call, and starts no thread.
+SdlDisplayChoice SdlChooseDisplay(int displayIndex);
+
+// The choice SdlStartVideo made (all false and null before it).
+const SdlDisplayChoice& SdlCurrentDisplay();
+void SdlSetCurrentDisplay(const SdlDisplayChoice& choice);
