@@ -1,7 +1,8 @@
 // The page side of the web backend (an Emscripten JS library): the canvas
 // of each window placed on the page, the page's keys, visibility and focus
-// as window messages, the pauses that give control back to the browser, and the
-// page's audio element, bitmaps and moment. See web_page.h for the calls.
+// as window messages, the pauses that give control back to the browser,
+// and the page's audio element, bitmaps and moment. See web_page.h for the
+// calls.
 //
 // The page that runs the show (page.js) creates each run with
 //   createAmbrelune({page: hooks})

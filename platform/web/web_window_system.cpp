@@ -1,6 +1,6 @@
 // Web backend of the window system: the window is a canvas on the page, its
 // rendering context a WebGL context under our own GL 1.1, its messages the
-// page's keys, visibility, focus and size (web_page.js).
+// page's keys, visibility and focus (web_page.js).
 //
 // Limits of this backend:
 // - One window at a time (the show never has two).
