@@ -128,6 +128,14 @@ struct PixelFormatRequest {
     uint8_t layerType;
 };
 
+// For a backend whose surface has one format of its own (an SDL window, a
+// web canvas): true when a request can be served by an RGBA format that
+// draws to a window with OpenGL. Its index is then 1.
+inline bool FitsSingleGlFormat(const PixelFormatRequest* request) {
+    const DWORD needed = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
+    return request && (request->flags & needed) == needed && request->pixelType == PFD_TYPE_RGBA;
+}
+
 struct MessageRecord {
     HWND window;
     UINT message;

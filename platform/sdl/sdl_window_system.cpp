@@ -329,9 +329,7 @@ HDC GetDC(HWND handle) { return IsCurrentWindow(handle) ? (HDC)window : nullptr;
 int ReleaseDC(HWND handle, HDC dc) { return IsCurrentWindow(handle) && dc == (HDC)window ? 1 : 0; }
 
 int ChoosePixelFormat(HDC dc, const PixelFormatRequest* request) {
-    if (!window || dc != (HDC)window || !request) return 0;
-    const DWORD needed = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
-    if ((request->flags & needed) != needed || request->pixelType != PFD_TYPE_RGBA) return 0;
+    if (!window || dc != (HDC)window || !FitsSingleGlFormat(request)) return 0;
     return 1;  // the window's own format
 }
 

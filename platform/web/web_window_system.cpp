@@ -148,9 +148,7 @@ HDC GetDC(HWND handle) { return IsCurrentWindow(handle) ? (HDC)handle : nullptr;
 int ReleaseDC(HWND handle, HDC dc) { return IsCurrentWindow(handle) && dc == (HDC)handle ? 1 : 0; }
 
 int ChoosePixelFormat(HDC dc, const PixelFormatRequest* request) {
-    if (!window || dc != (HDC)kWindow || !request) return 0;
-    const DWORD needed = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
-    if ((request->flags & needed) != needed || request->pixelType != PFD_TYPE_RGBA) return 0;
+    if (!window || dc != (HDC)kWindow || !FitsSingleGlFormat(request)) return 0;
     return 1;  // the canvas's own format
 }
 
