@@ -29,8 +29,8 @@
 #include <X11/Xlib.h>
 
 #include <cstdio>
-#include <cstring>
 
+#include "platform/own_queue/own_queue.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_display_choice.h"
 #include "platform/sdl/sdl_kept_window.h"
@@ -41,8 +41,6 @@ namespace {
 
 // --- state ------------------------------------------------------------------
 
-char registeredClass[64];
-WNDPROC windowProc = nullptr;
 
 bool fullscreenGranted = false;   // a mode was granted and not yet given back
 SDL_DisplayMode grantedMode;
@@ -55,9 +53,6 @@ int cursorCount = 0;               // like the platform's show counter: visible 
 
 // Posted messages (the quit message) wait here; SDL's own events are
 // turned into messages one at a time as they are polled.
-const int kQueueLength = 16;
-MessageRecord postedQueue[kQueueLength];
-int postedHead = 0, postedCount = 0;
 bool signalQuitPosted = false;
 
 char moduleToken, iconToken, cursorToken;
@@ -95,19 +90,6 @@ WPARAM VirtualKeyOf(SDL_Keycode key) {
 
 // --- messages ---------------------------------------------------------------
 
-void Post(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (postedCount == kQueueLength) return;  // the show posts one quit message at most
-    postedQueue[(postedHead + postedCount) % kQueueLength] = {(HWND)window, message, wParam, lParam};
-    ++postedCount;
-}
-
-bool TakePosted(MessageRecord* message) {
-    if (postedCount == 0) return false;
-    *message = postedQueue[postedHead];
-    postedHead = (postedHead + 1) % kQueueLength;
-    --postedCount;
-    return true;
-}
 
 bool KeyMessage(const SDL_KeyboardEvent& key, MessageRecord* message) {
     WPARAM virtualKey = VirtualKeyOf(key.keysym.sym);
@@ -204,24 +186,20 @@ HICON LoadIconA(HINSTANCE, int) { return (HICON)&iconToken; }
 HCURSOR LoadCursorA(HINSTANCE, int) { return (HCURSOR)&cursorToken; }
 
 uint16_t RegisterClassA(const WindowClassRecord* windowClass) {
-    if (!windowClass || !windowClass->className || !windowClass->windowProc) return 0;
-    if (registeredClass[0] != '\0') return 0;
-    if (std::strlen(windowClass->className) >= sizeof registeredClass) return 0;
+    if (!RegisterOwnClass(windowClass)) return 0;
     // Without a real display there is nothing to register with: the show
     // must not run unseen.
-    if (!SdlStartVideo()) return 0;
+    if (!SdlStartVideo()) {
+        UnregisterOwnClass(windowClass->className);
+        return 0;
+    }
     // First of the clean-ups, so the screen mode is back before the audio closes.
     SdlAtExit(RestoreDesktopMode);
-    std::strcpy(registeredClass, windowClass->className);
-    windowProc = windowClass->windowProc;
     return 1;
 }
 
 bool UnregisterClassA(const char* className, HINSTANCE instance) {
-    if (!className || !instance || std::strcmp(className, registeredClass) != 0) return false;
-    registeredClass[0] = '\0';
-    windowProc = nullptr;
-    return true;
+    return instance && UnregisterOwnClass(className);
 }
 
 int32_t ChangeDisplaySettingsA(const DisplayModeRequest* mode, DWORD) {
@@ -265,7 +243,7 @@ bool AdjustWindowRectEx(WindowRect* rect, DWORD, bool, DWORD) { return rect != n
 
 HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD style, int x, int y, int width,
                      int height, HWND, const void*, HINSTANCE, const void*) {
-    if (window || !className || std::strcmp(className, registeredClass) != 0) return nullptr;
+    if (window || !className || !IsOwnClass(className)) return nullptr;
     SdlPlaceOnChosenDisplay(&x, &y);
 
     // The show's one pixel format: 8-bit RGB, a depth buffer, double
@@ -407,9 +385,9 @@ bool PeekMessageA(MessageRecord* message, HWND, UINT, UINT, UINT) {
     // A quit signal ends the loop the ordinary way (sdl_lifetime.cpp).
     if (SdlPendingQuitSignal() && !signalQuitPosted) {
         signalQuitPosted = true;
-        Post(WM_QUIT, 0, 0);
+        PostOwnMessage((HWND)window, WM_QUIT, 0, 0);
     }
-    if (TakePosted(message)) return true;
+    if (TakeOwnPostedMessage(message)) return true;
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -427,16 +405,3 @@ bool PeekMessageA(MessageRecord* message, HWND, UINT, UINT, UINT) {
     return false;
 }
 
-bool TranslateMessage(const MessageRecord* message) {
-    // The show reads no typed characters, so there is nothing to add.
-    return message && (message->message == WM_KEYDOWN || message->message == WM_SYSKEYDOWN);
-}
-
-LRESULT DispatchMessageA(const MessageRecord* message) {
-    if (!message || !windowProc) return 0;
-    return windowProc(message->window, message->message, message->wParam, message->lParam);
-}
-
-void PostQuitMessage(int exitCode) { Post(WM_QUIT, (WPARAM)exitCode, 0); }
-
-LRESULT DefWindowProcA(HWND, UINT, WPARAM, LPARAM) { return 0; }

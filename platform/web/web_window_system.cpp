@@ -21,17 +21,14 @@
 //   frame is drawn and held; no keys, no music.
 #include <emscripten/html5.h>
 
-#include <cstring>
 
+#include "platform/own_queue/own_queue.h"
 #include "platform/web/gl_internal.h"
 #include "platform/web/webgl_device.h"
 #include "platform/web/web_page.h"
 #include "platform/window_system.h"
 
 namespace {
-
-char registeredClass[64];
-WNDPROC windowProc = nullptr;
 
 bool window = false;
 int windowsMade = 0;
@@ -42,26 +39,8 @@ bool glContextStarted = false;  // made current once: its GL state is set up
 int cursorCount = 0;            // like the platform's show counter: visible at >= 0
 bool swappedSinceIdle = false;
 
-const int kQueueLength = 16;
-MessageRecord postedQueue[kQueueLength];
-int postedHead = 0, postedCount = 0;
-
 char moduleToken, iconToken, cursorToken, windowToken;
 HWND const kWindow = (HWND)&windowToken;
-
-void Post(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (postedCount == kQueueLength) return;  // the show posts one quit message at most
-    postedQueue[(postedHead + postedCount) % kQueueLength] = {kWindow, message, wParam, lParam};
-    ++postedCount;
-}
-
-bool TakePosted(MessageRecord* message) {
-    if (postedCount == 0) return false;
-    *message = postedQueue[postedHead];
-    postedHead = (postedHead + 1) % kQueueLength;
-    --postedCount;
-    return true;
-}
 
 bool IsCurrentWindow(HWND handle) { return window && handle == kWindow; }
 
@@ -92,20 +71,13 @@ HICON LoadIconA(HINSTANCE, int) { return (HICON)&iconToken; }
 HCURSOR LoadCursorA(HINSTANCE, int) { return (HCURSOR)&cursorToken; }
 
 uint16_t RegisterClassA(const WindowClassRecord* windowClass) {
-    if (!windowClass || !windowClass->className || !windowClass->windowProc) return 0;
-    if (registeredClass[0] != '\0') return 0;
-    if (std::strlen(windowClass->className) >= sizeof registeredClass) return 0;
-    std::strcpy(registeredClass, windowClass->className);
-    windowProc = windowClass->windowProc;
+    if (!RegisterOwnClass(windowClass)) return 0;
     web_listen_to_page();
     return 1;
 }
 
 bool UnregisterClassA(const char* className, HINSTANCE instance) {
-    if (!className || !instance || std::strcmp(className, registeredClass) != 0) return false;
-    registeredClass[0] = '\0';
-    windowProc = nullptr;
-    return true;
+    return instance && UnregisterOwnClass(className);
 }
 
 // The page shows any mode (see the limits above).
@@ -122,7 +94,7 @@ bool AdjustWindowRectEx(WindowRect* rect, DWORD, bool, DWORD) { return rect != n
 
 HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD, int, int, int width, int height,
                      HWND, const void*, HINSTANCE, const void*) {
-    if (window || !className || std::strcmp(className, registeredClass) != 0 || width <= 0 || height <= 0)
+    if (window || !className || !IsOwnClass(className) || width <= 0 || height <= 0)
         return nullptr;
     if (!web_create_window(title ? title : "", width, height, canvasSelector, sizeof canvasSelector)) return nullptr;
     window = true;
@@ -227,7 +199,7 @@ int MessageBoxA(HWND, const char* text, const char* caption, UINT flags) {
 }
 
 bool PeekMessageA(MessageRecord* message, HWND, UINT, UINT, UINT) {
-    if (TakePosted(message)) return true;
+    if (TakeOwnPostedMessage(message)) return true;
     uint32_t kind = 0, wParam = 0;
     int32_t lParam = 0;
     if (web_take_message(&kind, &wParam, &lParam)) {
@@ -247,16 +219,3 @@ bool PeekMessageA(MessageRecord* message, HWND, UINT, UINT, UINT) {
     return false;
 }
 
-bool TranslateMessage(const MessageRecord* message) {
-    // The show reads no typed characters, so there is nothing to add.
-    return message && (message->message == WM_KEYDOWN || message->message == WM_SYSKEYDOWN);
-}
-
-LRESULT DispatchMessageA(const MessageRecord* message) {
-    if (!message || !windowProc) return 0;
-    return windowProc(message->window, message->message, message->wParam, message->lParam);
-}
-
-void PostQuitMessage(int exitCode) { Post(WM_QUIT, (WPARAM)exitCode, 0); }
-
-LRESULT DefWindowProcA(HWND, UINT, WPARAM, LPARAM) { return 0; }

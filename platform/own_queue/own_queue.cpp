@@ -1,0 +1,69 @@
+// The class register and posted-message queue shared by the SDL and web
+// backends, and the message calls that need nothing else: translating
+// (nothing to add), dispatching to the registered window procedure,
+// posting the quit message, and the default window procedure.
+#include "platform/own_queue/own_queue.h"
+
+#include <cstring>
+
+#include "platform/window_system.h"
+
+namespace {
+
+char registeredClass[64];
+WNDPROC windowProc = nullptr;
+
+const int kQueueLength = 16;
+MessageRecord postedQueue[kQueueLength];
+int postedHead = 0, postedCount = 0;
+
+}  // namespace
+
+bool RegisterOwnClass(const WindowClassRecord* windowClass) {
+    if (!windowClass || !windowClass->className || !windowClass->windowProc) return false;
+    if (registeredClass[0] != '\0') return false;
+    if (std::strlen(windowClass->className) >= sizeof registeredClass) return false;
+    std::strcpy(registeredClass, windowClass->className);
+    windowProc = windowClass->windowProc;
+    return true;
+}
+
+bool UnregisterOwnClass(const char* className) {
+    if (!IsOwnClass(className)) return false;
+    registeredClass[0] = '\0';
+    windowProc = nullptr;
+    return true;
+}
+
+bool IsOwnClass(const char* className) {
+    return className && registeredClass[0] != '\0' && std::strcmp(className, registeredClass) == 0;
+}
+
+void PostOwnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (postedCount == kQueueLength) return;
+    postedQueue[(postedHead + postedCount) % kQueueLength] = {window, message, wParam, lParam};
+    ++postedCount;
+}
+
+bool TakeOwnPostedMessage(MessageRecord* message) {
+    if (postedCount == 0) return false;
+    *message = postedQueue[postedHead];
+    postedHead = (postedHead + 1) % kQueueLength;
+    --postedCount;
+    return true;
+}
+
+bool TranslateMessage(const MessageRecord* message) {
+    // The show reads no typed characters, so there is nothing to add.
+    return message && (message->message == WM_KEYDOWN || message->message == WM_SYSKEYDOWN);
+}
+
+LRESULT DispatchMessageA(const MessageRecord* message) {
+    if (!message || !windowProc) return 0;
+    return windowProc(message->window, message->message, message->wParam, message->lParam);
+}
+
+// As on Windows, the quit message belongs to no window.
+void PostQuitMessage(int exitCode) { PostOwnMessage(nullptr, WM_QUIT, (WPARAM)exitCode, 0); }
+
+LRESULT DefWindowProcA(HWND, UINT, WPARAM, LPARAM) { return 0; }
