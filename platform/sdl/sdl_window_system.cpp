@@ -173,7 +173,7 @@ void RestoreDesktopMode() {
         }
         stillSwitched = SDL_SetWindowFullscreen(window, 0) != 0;
         // The next window must meet a window manager that knows the mode is back.
-        if (!stillSwitched) SdlAwaitWmDesktop(window);
+        if (!stillSwitched) SdlAwaitWmDesktop();
     }
     // While the switch back has failed, the guardian stays ready to undo it.
     if (fullscreenGranted && !stillSwitched) SdlTellGuardian(0, 0);

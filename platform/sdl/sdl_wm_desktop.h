@@ -7,21 +7,22 @@
 // the new screen later than the requests that follow it: KWin 5.27
 // gathers RandR changes and applies them after a pause, and a window
 // mapped meanwhile is placed against the show's small screen, where an
-// 800 x 600 window is "too large" and gets maximised. The window manager
-// states its view of the desktop in _NET_DESKTOP_GEOMETRY (EWMH); the size
-// it states before the switch is the one it states again once it has
-// taken the desktop mode back in.
+// 800 x 600 window is "too large" and gets maximised. A window manager
+// that has taken in a screen change writes the desktop's size to the root
+// window's _NET_DESKTOP_GEOMETRY (EWMH); KWin writes it on every change of
+// its monitors, even when the size it states stays the same (a monitor
+// shrunk inside a larger desktop). So: if the window manager wrote it
+// after the switch, wait until it has written it after the switch back.
 #pragma once
 
 #include <SDL.h>
 
-// Before a fullscreen window switches the mode: notes the window
-// manager's desktop size. Nothing on other video drivers or without an
-// EWMH window manager.
+// Before a fullscreen window switches the mode: starts watching the
+// window manager's writes. Nothing on other video drivers.
 void SdlNoteWmDesktop(SDL_Window* window);
 
-// After the desktop mode is back: waits until the window manager states
-// the noted size again, for a bounded time (a window manager that never
-// does only costs that time). Returns at once where nothing was noted or
-// nothing has to change.
-void SdlAwaitWmDesktop(SDL_Window* window);
+// After the desktop mode is back: when the window manager followed the
+// switch, waits until it has followed the switch back too, for a bounded
+// time (a window manager that never does only costs that time). Returns
+// at once where nothing was noted or the window manager showed no sign.
+void SdlAwaitWmDesktop();
