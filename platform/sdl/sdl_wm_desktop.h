@@ -5,9 +5,9 @@
 //
 // The X server changes the mode at once, but a window manager may take in
 // the new screen later than the requests that follow it: KWin 5.27
-// gathers RandR changes and applies them after a pause, and a window
-// mapped meanwhile is placed against the show's small screen, where an
-// 800 x 600 window is "too large" and gets maximised. A window manager
+// manages a window mapped after a RandR change before it takes the change
+// in (tens to hundreds of milliseconds later), places it against the
+// show's small screen, where 800 x 600 is "too large", and maximises it. A window manager
 // that has taken in a screen change writes the desktop's size to the root
 // window's _NET_DESKTOP_GEOMETRY (EWMH); KWin writes it on every change of
 // its monitors, even when the size it states stays the same (a monitor
