@@ -88,7 +88,7 @@ int OnGuardianRequestError(Display*, XErrorEvent*) { return 0; }
     if (!display) _exit(0);
     XSetIOErrorHandler(OnGuardianDisplayLost);
     XSetErrorHandler(OnGuardianRequestError);
-    // Static: the layouts are a few tens of kilobytes, the plan as much.
+    // Static: two layouts and a plan are some 45 kB, more than the stack needs to hold.
     static ScreenLayout desktop, now;
     static LayoutStep steps[kMaxLayoutSteps];
     if (!ReadScreenLayout(display, &desktop)) _exit(0);
