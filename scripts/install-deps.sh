@@ -17,6 +17,10 @@ packages=(
   desktop-file-utils lintian dpkg-dev fakeroot file python3-numpy python3-pil
   # end-to-end tests: keys, windows, screen modes, screenshots, sound
   xdotool x11-utils x11-xserver-utils imagemagick sox libsox-fmt-mp3 openbox
+  # an X server with several monitors and no hardware (Xorg's dummy driver),
+  # for the guardian's restore of a whole screen layout, and KDE's window
+  # manager on it with a session bus of its own (dbus-run-session)
+  xserver-xorg-core xserver-xorg-video-dummy kwin-x11 dbus
   # Wayland desktops: the compositor probe (libwayland-client), the window
   # decorations SDL draws through libdecor, and a Wayland desktop with
   # Xwayland for the tests; Weston's X11 backend also makes the desktop of

@@ -1,23 +1,30 @@
 // SDL2 backend, guardian of the screen mode: a small process of its own
-// that puts the desktop display mode back however the show's process ends
-// (SIGKILL, a crash inside a driver, the out-of-memory killer), since the
-// X server never undoes a mode change when its client goes away.
+// that puts the desktop's screen layout back however the show's process
+// ends (SIGKILL, a crash inside a driver, the out-of-memory killer), since
+// the X server never undoes a mode change when its client goes away.
 //
 // The show forks it before SDL starts (one thread, no X connection yet),
-// and waits for it to have read the desktop mode before the first mode
+// and waits for it to have read the desktop's layout before the first mode
 // change.
 // It runs in a session of its own, so a signal to the show's process group
-// does not reach it, and opens an X connection of its own. It reads the
-// desktop mode, then holds one end of a socket pair: the show writes the
-// mode it asks for and 0 x 0 once the desktop mode is back. When the socket
-// closes (the show has gone, in whatever way) and the screen is still in
-// the show's mode, it sets the desktop mode and ends. When the X server
-// goes away it ends at once: it never waits on a dead connection.
+// does not reach it, and opens an X connection of its own. It records the
+// whole RandR layout (the screen's size, every CRTC's mode, position,
+// rotation and outputs: sdl_screen_layout.h), then holds one end of a
+// socket pair: the show writes the mode it asks for and 0 x 0 once the
+// desktop mode is back. When the socket closes (the show has gone, in
+// whatever way) and a CRTC away from its recorded state still runs the
+// show's mode, it puts back every part of the layout that differs, and
+// ends. When the X server goes away it ends at once: it never waits on a
+// dead connection.
 //
-// Limits: RandR's screen configuration of the default screen (the one SDL
-// switches); a desktop mode that RandR cannot name is left alone.
+// The layout, not one mode: SDL switches the CRTC of the show's monitor
+// alone, and on a desktop of several monitors a whole-screen setting would
+// switch the others off or leave the show's one as it was.
+//
+// Limits: the default screen (the one SDL switches), RandR 1.2 or later;
+// a CRTC's transform and panning, and the primary output, are not
+// recorded (SDL changes none of them).
 #include <X11/Xlib.h>
-#include <X11/extensions/Xrandr.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -30,6 +37,7 @@
 #include <unistd.h>
 
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_screen_layout.h"
 
 namespace {
 
@@ -40,18 +48,11 @@ struct ModeNote {
     int32_t height;
 };
 
-const int kReadyWaitMs = 3000;  // how long the show waits for the desktop mode to be read
+const int kReadyWaitMs = 3000;  // how long the show waits for the desktop's layout to be read
 
 int showEnd = -1;  // the show's end of the socket pair; -2 once there is none
-bool guardianReady = false;  // the guardian has read the desktop mode
+bool guardianReady = false;  // the guardian has read the desktop's layout
 pid_t showPid = 0;
-
-struct ScreenMode {
-    int width;
-    int height;
-    Rotation rotation;
-    short rate;  // Hz; 0 when the server gives none
-};
 
 // Xlib calls this when the connection breaks; returning would end the
 // process through exit(), which the guardian has no use for.
@@ -60,40 +61,6 @@ int OnGuardianDisplayLost(Display*) { _exit(0); }
 // A refused request (a mode the server no longer offers) is no reason to
 // end before the socket closes.
 int OnGuardianRequestError(Display*, XErrorEvent*) { return 0; }
-
-bool ReadScreenMode(Display* display, Window root, ScreenMode* mode) {
-    XRRScreenConfiguration* config = XRRGetScreenInfo(display, root);
-    if (!config) return false;
-    int count = 0;
-    XRRScreenSize* sizes = XRRConfigSizes(config, &count);
-    SizeID current = XRRConfigCurrentConfiguration(config, &mode->rotation);
-    bool known = sizes && current < count;
-    if (known) {
-        mode->width = sizes[current].width;
-        mode->height = sizes[current].height;
-        mode->rate = XRRConfigCurrentRate(config);
-    }
-    XRRFreeScreenConfigInfo(config);
-    return known;
-}
-
-void SetScreenMode(Display* display, Window root, const ScreenMode& mode) {
-    XRRScreenConfiguration* config = XRRGetScreenInfo(display, root);
-    if (!config) return;
-    int count = 0;
-    XRRScreenSize* sizes = XRRConfigSizes(config, &count);
-    for (int i = 0; sizes && i < count; ++i) {
-        if (sizes[i].width != mode.width || sizes[i].height != mode.height) continue;
-        if (mode.rate > 0) {
-            XRRSetScreenConfigAndRate(display, config, root, i, mode.rotation, mode.rate, CurrentTime);
-        } else {
-            XRRSetScreenConfig(display, config, root, i, mode.rotation, CurrentTime);
-        }
-        break;
-    }
-    XRRFreeScreenConfigInfo(config);
-    XSync(display, False);
-}
 
 // The guardian's whole life; never returns.
 [[noreturn]] void Guard(int socketEnd) {
@@ -121,10 +88,10 @@ void SetScreenMode(Display* display, Window root, const ScreenMode& mode) {
     if (!display) _exit(0);
     XSetIOErrorHandler(OnGuardianDisplayLost);
     XSetErrorHandler(OnGuardianRequestError);
-    int eventBase = 0, errorBase = 0;
-    Window root = DefaultRootWindow(display);
-    ScreenMode desktop = {};
-    if (!XRRQueryExtension(display, &eventBase, &errorBase) || !ReadScreenMode(display, root, &desktop)) _exit(0);
+    // Static: two layouts and a plan are some 45 kB, more than the stack needs to hold.
+    static ScreenLayout desktop, now;
+    static LayoutStep steps[kMaxLayoutSteps];
+    if (!ReadScreenLayout(display, &desktop)) _exit(0);
     const char ready = 1;
     if (send(socketEnd, &ready, 1, MSG_NOSIGNAL) != 1) _exit(0);
 
@@ -153,11 +120,9 @@ void SetScreenMode(Display* display, Window root, const ScreenMode& mode) {
         break;  // end of file, or a broken socket: the show has gone
     }
 
-    ScreenMode now = {};
-    bool inShowMode = showMode.width > 0 && ReadScreenMode(display, root, &now) &&
-                      now.width == showMode.width && now.height == showMode.height;
-    if (inShowMode && (now.width != desktop.width || now.height != desktop.height)) {
-        SetScreenMode(display, root, desktop);
+    if (showMode.width > 0 && ReadScreenLayout(display, &now) &&
+        LayoutRunsSizeAwayFrom(now, desktop, showMode.width, showMode.height)) {
+        ApplyLayoutSteps(display, steps, PlanLayoutRestore(now, desktop, steps));
     }
     _exit(0);
 }
@@ -195,9 +160,9 @@ void SdlStartGuardian() {
 
 void SdlTellGuardian(int width, int height) {
     if (showEnd < 0) return;
-    // Nothing may change the mode before the guardian knows the desktop's.
-    // It reads it while SDL starts; no answer (no display, no RandR) means
-    // no guardian.
+    // Nothing may change the mode before the guardian knows the desktop's
+    // layout. It reads it while SDL starts; no answer (no display, no
+    // RandR 1.2) means no guardian.
     if (!guardianReady) {
         pollfd answer = {showEnd, POLLIN, 0};
         char ready = 0;

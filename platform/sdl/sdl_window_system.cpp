@@ -35,6 +35,7 @@
 #include "platform/sdl/sdl_display_choice.h"
 #include "platform/sdl/sdl_kept_window.h"
 #include "platform/sdl/sdl_mode_emulation.h"
+#include "platform/sdl/sdl_wm_desktop.h"
 #include "platform/window_system.h"
 
 namespace {
@@ -171,6 +172,8 @@ void RestoreDesktopMode() {
             XSync(info.info.x11.display, False);
         }
         stillSwitched = SDL_SetWindowFullscreen(window, 0) != 0;
+        // The next window must meet a window manager that knows the mode is back.
+        if (!stillSwitched) SdlAwaitWmDesktop();
     }
     // While the switch back has failed, the guardian stays ready to undo it.
     if (fullscreenGranted && !stillSwitched) SdlTellGuardian(0, 0);
@@ -268,7 +271,10 @@ HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD styl
     if (!window) window = SDL_CreateWindow(title, x, y, width, height, flags);
     if (!window) return nullptr;
     emulatedWindow = emulated;
-    if (!emulated && (flags & SDL_WINDOW_FULLSCREEN)) SDL_SetWindowDisplayMode(window, &grantedMode);
+    if (!emulated && (flags & SDL_WINDOW_FULLSCREEN)) {
+        SDL_SetWindowDisplayMode(window, &grantedMode);
+        SdlNoteWmDesktop(window);  // before ShowWindow switches the mode
+    }
     minimised = false;
     SDL_DisableScreenSaver();
     return (HWND)window;

@@ -1,0 +1,86 @@
+// SDL2 backend, the desktop as the X11 window manager sees it: its writes
+// of _NET_DESKTOP_GEOMETRY watched from a mode switch to the switch back
+// (sdl_wm_desktop.h). The watching has an X connection of its own: SDL
+// reads every event of its own connection, and selecting property events
+// on the root window there would replace the ones SDL asked for. Root
+// property events are selected only between the two switches, so the
+// connection holds nothing unread for long.
+#include "platform/sdl/sdl_wm_desktop.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+
+#include <cstdint>
+#include <poll.h>
+
+namespace {
+
+// Long enough for KWin on a loaded machine without a GPU (up to half a
+// second measured), short enough that a window manager that stops
+// answering delays F1 and Esc only noticeably, not for good.
+const Uint64 kWaitLimitMs = 1500;
+
+Display* watcher = nullptr;  // opened at the first switch, kept for the run
+bool watcherTried = false;
+Atom desktopGeometry = None;
+bool noted = false;
+
+// Whether server time `time` is at or after `since`; X time wraps every 49 days.
+bool NotBefore(Time time, Time since) { return (int32_t)(uint32_t)(time - since) >= 0; }
+
+// Takes every queued event; tells whether the window manager wrote the
+// property before `restored` (it follows switches) and at or after it
+// (it has followed the switch back).
+void TakeWrites(Time restored, bool* before, bool* after) {
+    while (XPending(watcher)) {
+        XEvent event;
+        XNextEvent(watcher, &event);
+        if (event.type != PropertyNotify || event.xproperty.atom != desktopGeometry) continue;
+        if (NotBefore(event.xproperty.time, restored)) *after = true;
+        else *before = true;
+    }
+}
+
+}  // namespace
+
+void SdlNoteWmDesktop(SDL_Window* window) {
+    noted = false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    if (!watcherTried) {
+        watcherTried = true;
+        watcher = XOpenDisplay(DisplayString(info.info.x11.display));
+        if (watcher) desktopGeometry = XInternAtom(watcher, "_NET_DESKTOP_GEOMETRY", False);
+    }
+    if (!watcher) return;
+    XSelectInput(watcher, DefaultRootWindow(watcher), PropertyChangeMask);
+    XSync(watcher, True);  // from here on: writes since the switch
+    noted = true;
+}
+
+void SdlAwaitWmDesktop() {
+    if (!noted) return;
+    noted = false;
+    Window root = DefaultRootWindow(watcher);
+    // The server's time of the last mode setting: the switch back.
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(watcher, root);
+    if (!resources) return;
+    const Time restored = resources->timestamp;
+    XRRFreeScreenResources(resources);
+
+    const Uint64 start = SDL_GetTicks64();
+    bool followedSwitch = false, followedBack = false;
+    XSync(watcher, False);
+    TakeWrites(restored, &followedSwitch, &followedBack);
+    while (followedSwitch && !followedBack) {
+        Uint64 waited = SDL_GetTicks64() - start;
+        if (waited >= kWaitLimitMs) break;
+        pollfd readable = {ConnectionNumber(watcher), POLLIN, 0};
+        poll(&readable, 1, (int)(kWaitLimitMs - waited));
+        TakeWrites(restored, &followedSwitch, &followedBack);
+    }
+    XSelectInput(watcher, root, NoEventMask);
+    XSync(watcher, True);
+}

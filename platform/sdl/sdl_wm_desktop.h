@@ -1,0 +1,28 @@
+// Internal to the SDL2 backend: the desktop as the X11 window manager sees
+// it, so that a window made after the desktop mode comes back is placed by
+// a window manager that knows it is back. Nothing outside platform/sdl/
+// includes this.
+//
+// The X server changes the mode at once, but a window manager may take in
+// the new screen later than the requests that follow it: KWin 5.27
+// manages a window mapped after a RandR change before it takes the change
+// in (tens to hundreds of milliseconds later), places it against the
+// show's small screen, where 800 x 600 is "too large", and maximises it. A window manager
+// that has taken in a screen change writes the desktop's size to the root
+// window's _NET_DESKTOP_GEOMETRY (EWMH); KWin writes it on every change of
+// its monitors, even when the size it states stays the same (a monitor
+// shrunk inside a larger desktop). So: if the window manager wrote it
+// after the switch, wait until it has written it after the switch back.
+#pragma once
+
+#include <SDL.h>
+
+// Before a fullscreen window switches the mode: starts watching the
+// window manager's writes. Nothing on other video drivers.
+void SdlNoteWmDesktop(SDL_Window* window);
+
+// After the desktop mode is back: when the window manager followed the
+// switch, waits until it has followed the switch back too, for a bounded
+// time (a window manager that never does only costs that time). Returns
+// at once where nothing was noted or the window manager showed no sign.
+void SdlAwaitWmDesktop();
