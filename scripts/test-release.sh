@@ -51,8 +51,9 @@ cmake --build "$tree" -j"$(nproc)" --target unit_render_tests >"$WORK/unit.log" 
   || { tail -30 "$WORK/unit.log" >&2; fail "the unit suites do not build from the tarball"; }
 (cd "$tree" && ctest -L unit_render --output-on-failure) >"$WORK/ctest.log" 2>&1 \
   || { tail -40 "$WORK/ctest.log" >&2; fail "the unit suites fail in the tarball's build"; }
-pass "the tarball holds the $(wc -l <"$WORK/tarball.list") tracked files; built from it," \
-  "$(grep -o '[0-9]* tests passed' "$WORK/ctest.log" || echo 'the') unit and render suites pass"
+suites=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$WORK/ctest.log")
+pass "the tarball holds the $(wc -l <"$WORK/tarball.list") tracked files; its tree builds and passes" \
+  "the ${suites:-?} unit and render suites"
 took $step
 
 # --- one version everywhere -----------------------------------------------------------
