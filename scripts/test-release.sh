@@ -15,7 +15,7 @@
 # ./release cannot run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if ! git rev-parse --verify -q HEAD >/dev/null 2>&1; then
+if ! git rev-parse --verify -q HEAD >/dev/null 2>&1 || [ "$(git rev-parse --show-toplevel)" != "$(pwd)" ]; then
   echo "Release stage skipped: not a git checkout"
   exit 0
 fi
