@@ -156,6 +156,10 @@ for value in "DisplayName    REG_SZ    Ambrelune" "DisplayVersion    REG_SZ    $
   "UninstallString    REG_SZ    \"C:\\Program Files\\Ambrelune\\uninstall.exe\""; do
   grep -qF "$value" <<<"$registered" || fail "Add/Remove Programs lacks '$value': $registered"
 done
+# The registry's files, written as the Wine server ends, name the show now:
+# the same look after the uninstall sees what it leaves.
+wineserver -w
+grep -qi ambrelune "$WINEPREFIX/system.reg" || fail "the registry's file holds no key of the installer"
 pass "installed silently into Program Files\\Ambrelune, the uninstaller registered, a Start-menu entry"
 
 # The entry names the installed show as its target (the link's local path,
