@@ -25,8 +25,9 @@ source "$(dirname "$0")/../e2e/lib.sh" "$UNZIPPED/Ambrelune/ambrelune.exe" /dev/
 # winemenubuilder would put the Start-menu entry into this machine's menu.
 export WINEPREFIX="$WORK/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
 PULSE_PID=""
-trap '[ -n "$SHOW_PID" ] && kill -9 "$SHOW_PID"; wineserver -k 2>/dev/null || true
-      [ -n "$PULSE_PID" ] && kill "$PULSE_PID"; rm -rf "$UNZIPPED"; cleanup' EXIT
+# Every step of the way out goes on when one fails (the show may be gone).
+trap 'kill -9 $SHOW_PID 2>/dev/null || true; wineserver -k 2>/dev/null || true
+      kill $PULSE_PID 2>/dev/null || true; rm -rf "$UNZIPPED"; cleanup' EXIT
 trap 'exit 1' TERM INT HUP PIPE
 
 INSTALLED="$WINEPREFIX/drive_c/Program Files/Ambrelune"
