@@ -15,6 +15,9 @@
 # the install (cmake --install --prefix, or /usr inside the package), so
 # they are filled in and placed when installing: see install_configured.cmake.
 include(GNUInstallDirs)
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/windows/windows.cmake)
+endif()
 
 set(AMBRELUNE_SHOW_DIR ${CMAKE_INSTALL_LIBEXECDIR}/ambrelune)
 set(AMBRELUNE_DATA_DIR ${CMAKE_INSTALL_DATADIR}/ambrelune)

@@ -45,6 +45,9 @@ packages=(
   # Chromium (WebGL on SwiftShader) driven over the DevTools protocol from
   # Debian's python3 (python3-numpy and python3-pil compare the pictures)
   emscripten chromium python3-websocket
+  # releases (./release): the Windows installer's maker (64-bit stubs
+  # included), the zips, and the exe's version check in the release test
+  nsis zip unzip binutils
 )
 
 missing=()

@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """Assembles the web page of the show: ambrelune.html (the template) with
-the icon, every <resource id>.bmp of a folder gzip-compressed and base64-
-encoded, the show's module (Emscripten's single-file ambrelune.js) and
-page.js, all in one file that opens from file:// and from any server.
+the version, the icon, every <resource id>.bmp of a folder gzip-compressed
+and base64-encoded, the show's module (Emscripten's single-file
+ambrelune.js) and page.js, all in one file that opens from file:// and from
+any server.
 
-    make_page.py TEMPLATE PAGE_JS MODULE_JS ICON_PNG BITMAP_FOLDER OUTPUT
+    make_page.py TEMPLATE PAGE_JS MODULE_JS ICON_PNG BITMAP_FOLDER OUTPUT VERSION
 """
 
 import base64
@@ -15,7 +16,7 @@ import re
 import sys
 
 
-def main(template, page_js, module_js, icon, bitmap_folder, output):
+def main(template, page_js, module_js, icon, bitmap_folder, output, version):
     bitmaps = {}
     for name in sorted(os.listdir(bitmap_folder)):
         match = re.fullmatch(r"(\d+)\.bmp", name)
@@ -25,6 +26,7 @@ def main(template, page_js, module_js, icon, bitmap_folder, output):
                 packed = gzip.compress(f.read(), compresslevel=9, mtime=0)
             bitmaps[match.group(1)] = base64.b64encode(packed).decode("ascii")
     parts = {
+        "VERSION": version,
         "ICON": base64.b64encode(open(icon, "rb").read()).decode("ascii"),
         "BITMAPS": json.dumps(bitmaps, separators=(",", ":")),
         "MODULE": open(module_js, encoding="utf-8").read(),
@@ -35,13 +37,13 @@ def main(template, page_js, module_js, icon, bitmap_folder, output):
         if re.search(r"</script", text, re.IGNORECASE):
             sys.exit("make_page.py: %s holds '</script'" % name)
     html = open(template, encoding="utf-8").read()
-    html = re.sub(r"@@(ICON|BITMAPS|MODULE|PAGE)@@", lambda m: parts[m.group(1)], html)
+    html = re.sub(r"@@(VERSION|ICON|BITMAPS|MODULE|PAGE)@@", lambda m: parts[m.group(1)], html)
     with open(output + ".part", "w", encoding="utf-8") as f:
         f.write(html)
     os.replace(output + ".part", output)
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 7:
+    if len(sys.argv) != 8:
         sys.exit(__doc__)
     main(*sys.argv[1:])

@@ -106,10 +106,30 @@ bool Win32AdjustWindowRect(int32_t* left, int32_t* top, int32_t* right, int32_t*
     return true;
 }
 
+// The title bar and the taskbar show a window's own icon before its class's:
+// the show registers its class with the stock icon, and each window gets
+// the program's (resource 1, platform/win32/executable.rc.in) when the
+// executable has one. Shared icons are loaded once and never freed.
+namespace {
+
+void GiveProgramIcon(HWND window) {
+    HINSTANCE module = GetModuleHandleA(nullptr);
+    HANDLE big = LoadImageA(module, MAKEINTRESOURCEA(1), IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                            GetSystemMetrics(SM_CYICON), LR_SHARED);
+    HANDLE small = LoadImageA(module, MAKEINTRESOURCEA(1), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                              GetSystemMetrics(SM_CYSMICON), LR_SHARED);
+    if (big) SendMessageA(window, WM_SETICON, ICON_BIG, (LPARAM)big);
+    if (small) SendMessageA(window, WM_SETICON, ICON_SMALL, (LPARAM)small);
+}
+
+}  // namespace
+
 void* Win32CreateWindow(uint32_t exStyle, const char* className, const char* title, uint32_t style, int x,
                         int y, int width, int height, void* instance) {
-    return CreateWindowExA(exStyle, className, title, style, x, y, width, height, nullptr, nullptr,
-                           (HINSTANCE)instance, nullptr);
+    HWND window = CreateWindowExA(exStyle, className, title, style, x, y, width, height, nullptr, nullptr,
+                                  (HINSTANCE)instance, nullptr);
+    if (window) GiveProgramIcon(window);
+    return window;
 }
 
 bool Win32DestroyWindow(void* window) { return DestroyWindow((HWND)window) != FALSE; }
