@@ -93,10 +93,12 @@ bool PrepareTexture(KeptLayer& layer) {
     return true;
 }
 
+enum MakeResult { kLayerMade, kNoTexture, kNothingCopied };
+
 // The routines' passes onto black, copied into the texture; the band is
-// then cleared back to the clear colour. True when the texture holds them.
-bool MakeLayer(KeptLayer& layer, const StillRoutines& still) {
-    if (!PrepareTexture(layer)) return false;
+// then cleared back to the clear colour.
+MakeResult MakeLayer(KeptLayer& layer, const StillRoutines& still) {
+    if (!PrepareTexture(layer)) return kNoTexture;
     // Black with alpha 0, so that where no pass draws the layer adds
     // nothing, alpha included; where one does, alpha saturates as it would.
     GLfloat clearColour[4];
@@ -112,11 +114,11 @@ bool MakeLayer(KeptLayer& layer, const StillRoutines& still) {
     // The routines leave their own translation; what is drawn next in the
     // frame may rely on the identity (the sprite field does).
     glLoadIdentity();
-    // A backend that could not copy (the web page's frames that nobody
-    // sees are never drawn) leaves the texture without an image.
+    // A backend that had nothing to copy (the web page draws no frame that
+    // nobody sees) leaves the texture without an image.
     GLint width, height;
     BoundLevelSize(&width, &height);
-    return width == layer.textureWidth && height == layer.textureHeight;
+    return width == layer.textureWidth && height == layer.textureHeight ? kLayerMade : kNothingCopied;
 }
 
 }  // namespace
@@ -127,8 +129,11 @@ void MakeKeptLayerIfStale(const StillRoutines& still) {
     CurrentKey(&key);
     if (layer.made && std::memcmp(&key, &layer.key, sizeof key) == 0) return;
     layer.key = key;
-    layer.made = true;
-    layer.usable = MakeLayer(layer, still);
+    const MakeResult result = MakeLayer(layer, still);
+    layer.usable = result == kLayerMade;
+    // Without a texture the passes are drawn until the band changes; a
+    // copy that found nothing drawn is tried again at the next frame.
+    layer.made = result != kNothingCopied;
 }
 
 void AddStillLight(const StillRoutines& still) {
