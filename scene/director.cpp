@@ -9,6 +9,7 @@
 
 #include "platform/clock.h"
 #include "platform/process.h"
+#include "scene/kept_layer.h"
 #include "scene/overlays.h"
 #include "scene/sprite_field.h"
 #include "scene/textures.h"
@@ -50,6 +51,8 @@ bool InitScene() {
     std::srand((unsigned)std::time(nullptr));
     CreateTunnelQuadrics();
     PlaceOverlayAnchors();
+    // The kept layers of an earlier window went with its context.
+    ForgetKeptLayers();
     // Last, with everything in place: the first frame of each phase then
     // finds its state compiled.
     WarmUpRenderer();

@@ -12,5 +12,7 @@ constexpr int kScenePhaseCount = 5;
 uint32_t ScenePhaseStartMs(int phase);  // phase 0 to 4
 
 // Draws one instant of show time below kShowLengthMs into the current
-// context, model-view matrix at the identity on entry.
+// context, on a frame just cleared, model-view matrix at the identity on
+// entry. The still pictures come from kept layers (kept_layer.h), made in
+// the first frame that needs them.
 void DrawShowMoment(uint32_t showMs);

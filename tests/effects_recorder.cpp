@@ -6,6 +6,7 @@
 #include "platform/double/recording_double.h"
 
 #include "scene/cube_lattice.h"
+#include "scene/kept_layer.h"
 #include "scene/overlays.h"
 #include "scene/sprite_field.h"
 #include "scene/textures.h"
@@ -59,6 +60,15 @@ void DrawLetterboxBars() { Record("DrawLetterboxBars"); }
 // The warm-up draws nothing that shows and no routine of the timeline in its
 // own right; the frame pixels test holds what it leaves.
 void WarmUpRenderer() {}
+
+// A kept layer adds its routines' light: recorded as those routines, in
+// order, where the timeline adds it. Making and forgetting one draws
+// nothing that shows.
+void MakeKeptLayerIfStale(const StillRoutines&) {}
+void AddStillLight(const StillRoutines& still) {
+    for (int i = 0; i < still.count; ++i) still.routines[i]();
+}
+void ForgetKeptLayers() {}
 
 // Limiting the frame to the band between the bars changes no routine of the
 // timeline, so it is left out of the record; the frame pixels test holds it.

@@ -37,6 +37,8 @@ struct DrawState {
 void ResetGlState(int width, int height);
 // The state the next primitive is drawn with.
 void CurrentDrawState(DrawState* state);
+// glClearColor's four values, as clamped.
+void ReadClearColour(float colour[4]);
 
 // --- matrices (gl_matrices.cpp) ---------------------------------------------
 void ResetMatrixStacks();
@@ -57,7 +59,8 @@ int MaxTextureSize();
 // Row alignment of images the show hands over (glPixelStorei).
 int UnpackAlignment();
 // An image for one level of the bound texture: width x height, red, green,
-// blue, rows packed; power-of-two sides.
+// blue, rows packed, or null for a level of undefined content; power-of-two
+// sides.
 void StoreBoundTextureLevel(int level, int width, int height, const unsigned char* rgb);
 
 // --- the batch (gl_batch.cpp) -----------------------------------------------

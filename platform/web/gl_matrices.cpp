@@ -1,5 +1,6 @@
 // The model-view and projection matrix stacks and the calls that change
-// and read them, gluPerspective among them.
+// and read them, gluPerspective among them (and glGetFloatv, the clear
+// colour's query with them).
 #include <GL/gl.h>
 #include <GL/glu.h>
 
@@ -86,6 +87,8 @@ void glPopMatrix() {
 void glGetFloatv(GLenum name, GLfloat* values) {
     if (name == GL_MODELVIEW_MATRIX) std::memcpy(values, modelView.levels[modelView.top].m, sizeof(GlMatrix));
     if (name == GL_PROJECTION_MATRIX) std::memcpy(values, projection.levels[projection.top].m, sizeof(GlMatrix));
+    // The one query of another kind: it is a float too.
+    if (name == GL_COLOR_CLEAR_VALUE) ReadClearColour(values);
 }
 
 // GLU's one matrix call lives with the stacks it changes.

@@ -63,6 +63,8 @@ void CurrentDrawState(DrawState* state) {
     std::memcpy(state->viewport, viewport, sizeof viewport);
 }
 
+void ReadClearColour(float colour[4]) { std::memcpy(colour, clearColour, sizeof clearColour); }
+
 void glEnable(GLenum cap) {
     if (bool* flag = Capability(cap)) *flag = true;
 }

@@ -1,8 +1,9 @@
 // Texture objects: names, binding, filters and mipmap levels. Images arrive
 // as GL 1.1 takes them (RGB or BGR bytes, rows aligned as unpacking says)
-// and go to WebGL as packed RGB. A texture is sampled only when GL 1.1
-// would sample it: an image at level 0 and, for a mipmap filter, every level
-// down to 1 x 1 in its size.
+// and go to WebGL as packed RGB; a level may also be made empty and filled
+// from the canvas (glCopyTexSubImage2D). A texture is sampled only when GL
+// 1.1 would sample it: an image at level 0 and, for a mipmap filter, every
+// level down to 1 x 1 in its size.
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -109,14 +110,49 @@ void glPixelStorei(GLenum name, GLint value) {
     if (name == GL_UNPACK_ALIGNMENT && (value == 1 || value == 2 || value == 4 || value == 8)) unpackAlignment = value;
 }
 
+void glGetTexLevelParameteriv(GLenum target, GLint level, GLenum parameter, GLint* value) {
+    if (target != GL_TEXTURE_2D || level < 0 || level >= kMaxLevels) return;
+    const TextureObject& texture = textures[bound];
+    if (parameter == GL_TEXTURE_WIDTH) *value = texture.width[level];
+    if (parameter == GL_TEXTURE_HEIGHT) *value = texture.height[level];
+}
+
+void glCopyTexSubImage2D(GLenum target, GLint level, GLint xOffset, GLint yOffset, GLint x, GLint y,
+                         GLsizei width, GLsizei height) {
+    if (target != GL_TEXTURE_2D || level < 0 || level >= kMaxLevels || width < 0 || height < 0) return;
+    TextureObject& texture = textures[bound];
+    if (xOffset < 0 || yOffset < 0 || xOffset + width > texture.width[level] ||
+        yOffset + height > texture.height[level]) {
+        return;
+    }
+    // What was drawn before the copy goes first.
+    FlushBatch();
+    if (DrawingDiscarded()) {
+        // Nothing was drawn to copy from: the level is left without an
+        // image, so that whoever made it can tell (glGetTexLevelParameteriv)
+        // and not take it for the picture.
+        texture.width[level] = texture.height[level] = 0;
+        return;
+    }
+    CopyToDeviceTexture(texture.device, level, xOffset, yOffset, x, y, width, height);
+}
+
 void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border,
                   GLenum format, GLenum type, const GLvoid* pixels) {
     // GL 1.1's rules: power-of-two sides, no border. Internal formats are
-    // taken as RGB: every picture of the show is.
+    // taken as RGB: every picture of the show is, and so is the canvas that
+    // an empty level is later filled from.
     (void)internalFormat;
     if (target != GL_TEXTURE_2D || level < 0 || level >= kMaxLevels || border != 0) return;
     if (!IsPowerOfTwo(width) || !IsPowerOfTwo(height) || std::max(width, height) > MaxTextureSize()) return;
-    if ((format != GL_RGB && format != GL_BGR_EXT) || type != GL_UNSIGNED_BYTE || !pixels) return;
+    if (type != GL_UNSIGNED_BYTE) return;
+    if (!pixels) {
+        if (format == GL_RGB || format == GL_RGBA || format == GL_BGR_EXT) {
+            StoreBoundTextureLevel(level, width, height, nullptr);
+        }
+        return;
+    }
+    if (format != GL_RGB && format != GL_BGR_EXT) return;
 
     const size_t rowBytes = (size_t(width) * 3 + unpackAlignment - 1) / unpackAlignment * unpackAlignment;
     packed.resize(size_t(width) * height * 3);

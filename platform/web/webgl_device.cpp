@@ -193,6 +193,14 @@ void SetDeviceTextureLevel(uint32_t texture, int level, int width, int height, c
     applied.texture = texture;
 }
 
+void CopyToDeviceTexture(uint32_t texture, int level, int xOffset, int yOffset, int x, int y, int width,
+                         int height) {
+    if (!plainProgram || !texture) return;
+    emscripten_glBindTexture(GL_TEXTURE_2D, texture);
+    emscripten_glCopyTexSubImage2D(GL_TEXTURE_2D, level, xOffset, yOffset, x, y, width, height);
+    applied.texture = texture;
+}
+
 void SetDeviceTextureFilters(uint32_t texture, uint32_t minFilter, uint32_t magFilter) {
     emscripten_glBindTexture(GL_TEXTURE_2D, texture);
     emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLint(minFilter));

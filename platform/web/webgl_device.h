@@ -17,8 +17,13 @@ void StopDevice();
 
 int DeviceMaxTextureSize();
 uint32_t CreateDeviceTexture();
-// One mipmap level: width x height, red, green, blue, rows packed.
+// One mipmap level: width x height, red, green, blue, rows packed (null:
+// room for the level, its content undefined).
 void SetDeviceTextureLevel(uint32_t texture, int level, int width, int height, const unsigned char* rgb);
+// Copies width x height pixels of the canvas from (x, y) into the level
+// at (xOffset, yOffset).
+void CopyToDeviceTexture(uint32_t texture, int level, int xOffset, int yOffset, int x, int y, int width,
+                         int height);
 void SetDeviceTextureFilters(uint32_t texture, uint32_t minFilter, uint32_t magFilter);
 
 void DrawDeviceTriangles(const DrawState& state, const BatchVertex* vertices, int vertexCount);

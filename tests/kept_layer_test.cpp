@@ -1,0 +1,235 @@
+// The kept layers against the passes they stand for: whole frames of every
+// phase drawn by the timeline (the layer added over the sprites or the
+// lattice already in the frame) and the same frames composed here from the
+// phase table's two routines drawn live, compared byte for byte (RGBA);
+// and the same without the tunnel, where the layer's alpha shows.
+// At the show's two window sizes, in a window resized to a wide one and
+// back, and after a new context (F1); each round twice, so that a layer is both made and
+// reused. Also: without the layer the timeline draws the passes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/double/recording_double.h"
+#include "platform/egl/offscreen_gl.h"
+#include "scene/cube_lattice.h"
+#include "scene/director.h"
+#include "scene/kept_layer.h"
+#include "scene/overlays.h"
+#include "scene/projection.h"
+#include "scene/sprite_field.h"
+#include "scene/textures.h"
+#include "scene/tunnel.h"
+#include "tests/support/render_setup.h"
+
+namespace {
+
+// The phase table as the show describes it: first routine, second routine.
+struct PhaseRoutines {
+    void (*first)();
+    void (*second)();
+};
+const PhaseRoutines kPhaseRoutines[kShowPhaseCount] = {
+    {DrawSpriteField, DrawCollageOverlayA}, {DrawCubeLattice, DrawCollageOverlayA},
+    {DrawTitleOverlay, DrawCollageOverlayB}, {DrawCubeLattice, DrawCollageOverlayB},
+    {DrawSpriteField, DrawCollageOverlayB},
+};
+
+// What moves, set alike before both drawings of a phase: the lattice at a
+// yaw where it leaves much of the band unsaturated, the sprites moving on
+// by a frame time as in the show.
+struct Pose {
+    float yaw, spin, tunnelAngle, frameSeconds;
+};
+const Pose kPoses[kShowPhaseCount] = {
+    {0.0f, 0.0f, 41.5f, 0.08f}, {40.0f, 80.0f, 75.5f, 0.09f}, {0.0f, 0.0f, 200.0f, 0.06f},
+    {80.0f, 245.0f, 400.0f, 0.10f}, {0.0f, 0.0f, 512.5f, 0.07f},
+};
+
+SpriteParticle savedField[kSpriteCount];
+
+void SetPose(int phase) {
+    latticeYaw = kPoses[phase].yaw;
+    latticeSpinA = latticeSpinB = kPoses[phase].spin;
+    tunnelAngle = kPoses[phase].tunnelAngle;
+    frameSeconds = kPoses[phase].frameSeconds;
+    std::memcpy(spriteField, savedField, sizeof spriteField);
+}
+
+std::vector<unsigned char> ReadRgba(int width, int height) {
+    std::vector<unsigned char> rgba(size_t(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+}
+
+// The frame with both routines drawn live, as the timeline drew it before
+// there were kept layers.
+std::vector<unsigned char> DrawLiveFrame(int phase, int width, int height) {
+    SetPose(phase);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    BeginVisibleBand();
+    kPhaseRoutines[phase].first();
+    kPhaseRoutines[phase].second();
+    DrawTunnelBackdrop();
+    EndVisibleBand();
+    DrawLetterboxBars();
+    return ReadRgba(width, height);
+}
+
+std::vector<unsigned char> DrawTimelineFrame(int phase, int width, int height) {
+    SetPose(phase);
+    DrawShowFrame(phase);
+    return ReadRgba(width, height);
+}
+
+// The layer alone over the moving routine, without the tunnel (which
+// saturates alpha all over the band): made and added as the timeline does,
+// or the routines drawn live.
+const StillRoutines kStillOfPhase[kShowPhaseCount] = {
+    {0, 1, {DrawCollageOverlayA, nullptr}}, {0, 1, {DrawCollageOverlayA, nullptr}},
+    {2, 2, {DrawTitleOverlay, DrawCollageOverlayB}}, {1, 1, {DrawCollageOverlayB, nullptr}},
+    {1, 1, {DrawCollageOverlayB, nullptr}},
+};
+
+std::vector<unsigned char> DrawLayerAlone(int phase, bool kept, int width, int height) {
+    SetPose(phase);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    BeginVisibleBand();
+    const bool moving = kPhaseRoutines[phase].first != DrawTitleOverlay;
+    if (kept) {
+        MakeKeptLayerIfStale(kStillOfPhase[phase]);
+        if (moving) kPhaseRoutines[phase].first();
+        AddStillLight(kStillOfPhase[phase]);
+    } else {
+        kPhaseRoutines[phase].first();
+        kPhaseRoutines[phase].second();
+    }
+    EndVisibleBand();
+    return ReadRgba(width, height);
+}
+
+size_t DifferingBytes(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    if (a.size() != b.size()) return std::max(a.size(), b.size());
+    size_t count = 0;
+    for (size_t i = 0; i < a.size(); ++i) count += a[i] != b[i];
+    return count;
+}
+
+// Every phase, twice over, in the current context at width x height: the
+// timeline's frame (from the kept layer) equals the live one.
+void ExpectLayersMatchLivePasses(int width, int height, const char* when) {
+    SCOPED_TRACE(testing::Message() << when << ", " << width << "x" << height);
+    std::vector<unsigned char> live[kShowPhaseCount];
+    for (int phase = 0; phase < kShowPhaseCount; ++phase) live[phase] = DrawLiveFrame(phase, width, height);
+    for (int round = 0; round < 2; ++round) {
+        for (int phase = 0; phase < kShowPhaseCount; ++phase) {
+            const std::vector<unsigned char> kept = DrawTimelineFrame(phase, width, height);
+            EXPECT_TRUE(KeptLayerAdded()) << "phase " << phase + 1 << " drew its passes";
+            EXPECT_EQ(DifferingBytes(kept, live[phase]), 0u) << "phase " << phase + 1 << ", round " << round + 1;
+        }
+    }
+    for (int phase = 0; phase < kShowPhaseCount; ++phase) {
+        const std::vector<unsigned char> alone = DrawLayerAlone(phase, false, width, height);
+        EXPECT_EQ(DifferingBytes(DrawLayerAlone(phase, true, width, height), alone), 0u)
+            << "phase " << phase + 1 << ", the layer alone";
+    }
+}
+
+// A platform may hold textures of its own in a new context (the emulated
+// display mode's picture): these stand for them.
+constexpr int kForeignTextureCount = 16;
+GLuint foreignTextures[kForeignTextureCount];
+
+void MakeForeignTextures() {
+    const unsigned char grey[3] = {90, 90, 90};
+    glGenTextures(kForeignTextureCount, foreignTextures);
+    for (GLuint name : foreignTextures) {
+        glBindTexture(GL_TEXTURE_2D, name);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, grey);
+    }
+}
+
+void ExpectForeignTexturesUntouched() {
+    for (GLuint name : foreignTextures) {
+        glBindTexture(GL_TEXTURE_2D, name);
+        GLint width = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        EXPECT_EQ(width, 1) << "texture " << name << " of the new context was written";
+    }
+}
+
+void StartShow(int width, int height, bool withForeignTextures = false) {
+    ASSERT_TRUE(OpenShowContext(width, height)) << "no offscreen GL context";
+    if (withForeignTextures) MakeForeignTextures();
+    DoubleSetClock(0);
+    InitScene();
+    // A field of its own, the same for every drawing.
+    std::srand(7);
+    SeedSpriteField();
+    std::memcpy(savedField, spriteField, sizeof savedField);
+}
+
+class KeptLayers : public testing::Test {
+protected:
+    void SetUp() override {
+        DoubleReset();
+        ResetDirector();
+        ResetSpriteField();
+        ResetCubeLattice();
+        ResetTunnel();
+        ResetOverlays();
+        ResetSceneTextures();
+        RefuseKeptLayers(false);
+    }
+    void TearDown() override {
+        RefuseKeptLayers(false);
+        ResetTunnel();
+        CloseOffscreenGL();
+    }
+};
+
+TEST_F(KeptLayers, MatchTheLivePassesAcrossResizesAndANewContext) {
+    StartShow(800, 600);
+    if (HasFatalFailure()) return;
+    ExpectLayersMatchLivePasses(800, 600, "first context");
+
+    // The window changes its size (WM_SIZE) to wider than the collages
+    // cover (aspect 2: nothing is drawn at the sides, alpha included), then
+    // back: each size makes the layers again.
+    ResizeScene(800, 400);
+    ExpectLayersMatchLivePasses(800, 400, "resized");
+    ResizeScene(800, 600);
+    ExpectLayersMatchLivePasses(800, 600, "resized back");
+
+    // F1: the context goes, a new one comes with a new start-up; texture
+    // names of the old one mean nothing in it, or something else.
+    CloseOffscreenGL();
+    StartShow(800, 600, true);
+    if (HasFatalFailure()) return;
+    ExpectLayersMatchLivePasses(800, 600, "after F1");
+    ExpectForeignTexturesUntouched();
+    CloseOffscreenGL();
+    StartShow(640, 480);
+    if (HasFatalFailure()) return;
+    ExpectLayersMatchLivePasses(640, 480, "after F1 at the other size");
+}
+
+TEST_F(KeptLayers, WithoutALayerTheTimelineDrawsThePasses) {
+    StartShow(640, 480);
+    if (HasFatalFailure()) return;
+    RefuseKeptLayers(true);
+    for (int phase = 0; phase < kShowPhaseCount; ++phase) {
+        const std::vector<unsigned char> drawn = DrawTimelineFrame(phase, 640, 480);
+        EXPECT_FALSE(KeptLayerAdded()) << "phase " << phase + 1;
+        EXPECT_EQ(DifferingBytes(drawn, DrawLiveFrame(phase, 640, 480)), 0u) << "phase " << phase + 1;
+    }
+}
+
+}  // namespace
