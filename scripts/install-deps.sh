@@ -17,6 +17,8 @@ packages=(
   desktop-file-utils lintian dpkg-dev fakeroot file python3-numpy python3-pil
   # end-to-end tests: keys, windows, screen modes, screenshots, sound
   xdotool x11-utils x11-xserver-utils imagemagick sox libsox-fmt-mp3 openbox
+  # ...and zenity, which SDL hands message boxes to when it has no display
+  zenity
   # Wayland desktops: the compositor probe (libwayland-client), the window
   # decorations SDL draws through libdecor, and a Wayland desktop with
   # Xwayland for the tests; Weston's X11 backend also makes the desktop of

@@ -4,8 +4,8 @@
 
 // Starts SDL's video, event and timer parts once; false when there is no
 // real display to show a window on (SDL would fall back to an invisible
-// driver). Also starts the guardian and arms the clean-up for every way
-// out of the process.
+// driver), then and on every later call. Also starts the guardian and arms
+// the clean-up for every way out of the process.
 bool SdlStartVideo();
 
 // Forks the guardian of the screen mode (sdl_guardian.cpp). Once per

@@ -370,10 +370,12 @@ int MessageBoxA(HWND, const char* text, const char* caption, UINT flags) {
     box.buttons = question ? yesNo : ok;
     box.numbuttons = question ? 2 : 1;
 
+    // Without a display no box is tried: SDL would hand it to zenity, which
+    // cannot open one either, and whose exit would read as a closed box.
+    // The text still reaches the user, and a question nobody can answer is
+    // answered No.
     int answer = -1;
-    if (SDL_ShowMessageBox(&box, &answer) != 0) {
-        // No display to show a box on: the text still reaches the user, and
-        // a question nobody can answer is answered No.
+    if (!SdlStartVideo() || SDL_ShowMessageBox(&box, &answer) != 0) {
         std::fprintf(stderr, "%s: %s\n", caption, text);
         return question ? IDNO : IDOK;
     }
