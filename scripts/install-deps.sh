@@ -24,6 +24,9 @@ packages=(
   # Xwayland for the tests; Weston's X11 backend also makes the desktop of
   # two outputs for --display
   libwayland-dev libdecor-0-0 libdecor-0-plugin-1-cairo weston xwayland
+  # ...and sway, whose headless output takes a slow refresh rate, with wtype
+  # for its keys: the swap paced by the compositor
+  sway wtype
   # Windows build (mingw-w64, posix threads) and its trial under Wine. Wine's
   # X11 driver loads these X and GL libraries at run time, and libwine only
   # recommends them: RandR for the display-mode change, GL for WGL.

@@ -322,7 +322,10 @@ HGLRC wglCreateContext(HDC dc) {
     // Without framebuffer objects the picture fills the output unscaled
     // for aspect: still the show, stretched.
     if (emulatedWindow) SdlEmulationStart(grantedMode.w, grantedMode.h);
-    if (SdlCurrentDisplay().swapUnthrottled) SDL_GL_SetSwapInterval(0);
+    // SDL's Wayland swap does not wait unless asked to; asked, it waits for
+    // the compositor's frame callback at most ten of the output's frames,
+    // so a hidden window still moves on, slowly.
+    if (SdlCurrentDisplay().compositorPacedSwap) SDL_GL_SetSwapInterval(1);
     // SDL makes a new context current at once; here that is a step of its own.
     SDL_GL_MakeCurrent(window, nullptr);
     return (HGLRC)glContext;
