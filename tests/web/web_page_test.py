@@ -25,6 +25,7 @@ import gzip
 import io
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -34,7 +35,12 @@ import numpy as np
 from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import devtools  # noqa: E402
 from devtools import Browser, StaticServer  # noqa: E402
+
+# CTest ends the test at 300 s without a word; the test ends itself first,
+# naming what it was waiting for.
+TIME_LIMIT_S = 270
 
 MAX_PAGE_GZIP_BYTES = 3 * 1024 * 1024
 # One moment in each of the five phases.
@@ -50,7 +56,8 @@ failures = []
 
 
 def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what)
+    # Flushed: a run that CTest ends at its limit still shows how far it got.
+    print(("ok   " if condition else "FAIL ") + what, flush=True)
     if not condition:
         failures.append(what)
 
@@ -159,8 +166,12 @@ def test_moments(browser, url, capture):
         for fps, moments in ((10, MOMENTS_MS), (60, MOMENTS_MS[:1])):
             folder = os.path.join(stills, str(fps))
             os.mkdir(folder)
-            made = subprocess.run([capture, "--stills", folder, "--at", ",".join(map(str, moments)),
-                                   "--fps", str(fps), "--size", "640x480"], capture_output=True, text=True)
+            try:
+                made = subprocess.run([capture, "--stills", folder, "--at", ",".join(map(str, moments)),
+                                       "--fps", str(fps), "--size", "640x480"],
+                                      capture_output=True, text=True, timeout=60)
+            except subprocess.TimeoutExpired:
+                sys.exit("the capture's stills at %d fps took more than 60 s" % fps)
             if made.returncode != 0:
                 sys.exit("the capture failed:\n" + made.stderr)
             for ms in moments:
@@ -212,7 +223,17 @@ def test_without_webgl(url):
         browser.close()
 
 
+class OutOfTime(Exception):
+    """Not a TimeoutError: the socket library would take that for its own."""
+
+
+def out_of_time(signal_number, frame):
+    raise OutOfTime("the test ran past %d s, waiting for %s" % (TIME_LIMIT_S, devtools.waiting_for))
+
+
 def main():
+    signal.signal(signal.SIGALRM, out_of_time)
+    signal.alarm(TIME_LIMIT_S)
     page_folder, capture = sys.argv[1], sys.argv[2]
     page = os.path.join(page_folder, "ambrelune.html")
     if not os.path.exists(page):
