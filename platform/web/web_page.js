@@ -96,6 +96,24 @@ mergeInto(LibraryManager.library, {
       canvas.remove();
     },
 
+    // Where the browser offers the Keyboard Lock API (Chromium's), a page
+    // in fullscreen may have Esc for itself: one Esc then ends the show as
+    // on the desktop, and holding Esc leaves fullscreen (the browser says
+    // so when it enters). Elsewhere the browser keeps the first Esc.
+    lockEscape: function() {
+      var keyboard = navigator.keyboard;
+      if (!keyboard || !keyboard.lock) return;
+      try {
+        var locked = keyboard.lock(['Escape']);
+        if (locked && locked.catch) locked.catch(function() {});
+      } catch (error) {}
+    },
+
+    unlockEscape: function() {
+      var keyboard = navigator.keyboard;
+      if (keyboard && keyboard.unlock) keyboard.unlock();
+    },
+
     stopListening: function() {
       WebShow.listeners.forEach(function(entry) { entry[0].removeEventListener(entry[1], entry[2]); });
       WebShow.listeners = [];
@@ -105,6 +123,7 @@ mergeInto(LibraryManager.library, {
       if (WebShow.ended) return;
       WebShow.ended = true;
       WebShow.stopListening();
+      WebShow.unlockEscape();
       var audio = Module['page'].audio;
       if (audio) audio.pause();
       WebShow.removeCanvas();
@@ -149,15 +168,19 @@ mergeInto(LibraryManager.library, {
   web_destroy_window__deps: ['$WebShow'],
   web_destroy_window: function() { WebShow.removeCanvas(); },
 
+  web_toggle_fullscreen__deps: ['$WebShow'],
   web_toggle_fullscreen: function() {
     var page = document, element = document.documentElement;
     var ignore = function() {};
     try {
       var result;
       if (page.fullscreenElement || page.webkitFullscreenElement) {
+        WebShow.unlockEscape();
         result = (page.exitFullscreen || page.webkitExitFullscreen).call(page);
       } else if (element.requestFullscreen || element.webkitRequestFullscreen) {
         result = (element.requestFullscreen || element.webkitRequestFullscreen).call(element);
+        // The lock takes hold only in fullscreen, so it is asked for there.
+        if (result && result.then) result = result.then(WebShow.lockEscape);
       }
       // A refusal leaves the show in the page.
       if (result && result.catch) result.catch(ignore);

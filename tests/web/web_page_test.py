@@ -15,6 +15,9 @@ capture tool draws the reference pictures. Checks:
   one audio element; F1 again leaves fullscreen and restarts again; a hidden
   page draws nothing while its music plays on; Esc ends the picture and the
   music and the page says so; "Watch again" starts a new run;
+- in fullscreen one Esc ends the show where the browser has the Keyboard
+  Lock API; with the API deleted before the page's script runs, the first
+  Esc only leaves fullscreen and the second ends the show;
 - "#t=MS&fps=N" shows the frame the capture tool draws for that moment, in
   every phase, at 10 fps and at the default 60, without sound;
 - a page without its music runs silent, and a browser without WebGL is told
@@ -160,6 +163,47 @@ def test_the_show(browser, url):
     check(errors(browser) == [], "no console error: %r" % errors(browser))
 
 
+# name, script run before the page's own (None: the browser as it is),
+# Esc presses in fullscreen until the show ends.
+ESC_IN_FULLSCREEN = [
+    ("with the Keyboard Lock API", None, 1),
+    ("without the Keyboard Lock API", "delete Navigator.prototype.keyboard;", 2),
+]
+
+
+def test_esc_in_fullscreen(browser, url):
+    for name, before_page, presses in ESC_IN_FULLSCREEN:
+        script = None
+        if before_page:
+            script = browser.call("Page.addScriptToEvaluateOnNewDocument", {"source": before_page})["identifier"]
+        try:
+            browser.console.clear()
+            browser.open(url)
+            check(browser.wait_for("window.ambrelune && ambrelune.state == 'ready'", 60), name + ": ready")
+            browser.click(320, 240)
+            check(browser.wait_for("ambrelune.frameMs.length >= 5", 30), name + ": frames after the click")
+            browser.press("F1", "F1", 112)
+            check(browser.wait_for("!!document.fullscreenElement && document.title == 'Ambrelune'", 10),
+                  name + ": F1 goes fullscreen")
+            browser.pump(1.0)
+            for press in range(1, presses):
+                browser.press("Escape", "Escape", 27)
+                check(browser.wait_for("!document.fullscreenElement", 10), name + ": Esc %d leaves fullscreen" % press)
+                frames = browser.evaluate("ambrelune.frameMs.length")
+                check(browser.wait_for("ambrelune.frameMs.length > %d + 5" % frames, 10)
+                      and browser.evaluate("ambrelune.state") == "running",
+                      name + ": after Esc %d the show goes on in the page" % press)
+            browser.press("Escape", "Escape", 27)
+            check(browser.wait_for("ambrelune.state == 'ended'", 10), name + ": Esc %d ends the show" % presses)
+            ended = browser.evaluate(STATE)
+            check(ended["canvases"] == [] and not playing(ended) and not ended["fullscreen"],
+                  name + ": no picture, no sound, no fullscreen: %r" % ended)
+            check(errors(browser) == [], name + ": no console error: %r" % errors(browser))
+        finally:
+            if script:
+                browser.call("Page.removeScriptToEvaluateOnNewDocument", {"identifier": script})
+
+
 def test_moments(browser, url, capture):
     stills = tempfile.mkdtemp(prefix="ambrelune-stills-")
     try:
@@ -247,6 +291,7 @@ def main():
         browser = Browser(640, 480)
         url = server.url + "ambrelune.html"
         test_the_show(browser, url)
+        test_esc_in_fullscreen(browser, url)
         test_moments(browser, url, capture)
         test_without_music(browser, page_folder)
         browser.close()
