@@ -30,13 +30,21 @@
 // centred, black around it (sdl_mode_emulation.cpp).
 #pragma once
 
+// Each choice sets by name what differs from these: SDL picks its driver,
+// modes are switched for real, and nothing else.
 struct SdlDisplayChoice {
-    const char* driver;   // SDL's video driver to ask for; null: SDL picks (its own drivers)
-    bool emulatedModes;   // modes granted without a switch, the picture scaled to the output
-    bool guardian;        // real switches happen: start the guardian that undoes them
-    bool keepWindow;      // the window is reshaped on F1, never destroyed before the end
-    bool compositorPacedSwap; // swap interval 1: the compositor's frame callback paces the swap
-    const char* refusal;  // why no display can be used; null when one can
+    // SDL's video driver to ask for; null: SDL picks (its own drivers).
+    const char* driver = nullptr;
+    // Modes granted without a switch, the picture scaled to the output.
+    bool emulatedModes = false;
+    // Real switches happen: start the guardian that undoes them.
+    bool guardian = false;
+    // The window is reshaped on F1, never destroyed before the end.
+    bool keepWindow = false;
+    // Swap interval 1: the compositor's frame callback paces the swap.
+    bool compositorPacedSwap = false;
+    // Why no display can be used; null when one can.
+    const char* refusal = nullptr;
 };
 
 // Decides for the display with that index (0: the first) from the
