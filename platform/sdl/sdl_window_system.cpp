@@ -41,7 +41,6 @@ namespace {
 
 // --- state ------------------------------------------------------------------
 
-
 bool fullscreenGranted = false;   // a mode was granted and not yet given back
 SDL_DisplayMode grantedMode;
 
@@ -50,10 +49,7 @@ SDL_GLContext glContext = nullptr;
 bool emulatedWindow = false;       // fullscreen over the output in an emulated mode
 bool minimised = false;
 int cursorCount = 0;               // like the platform's show counter: visible at >= 0
-
-// Posted messages (the quit message) wait here; SDL's own events are
-// turned into messages one at a time as they are polled.
-bool signalQuitPosted = false;
+bool signalQuitPosted = false;     // a quit signal becomes one quit message
 
 char moduleToken, iconToken, cursorToken;
 
@@ -90,7 +86,6 @@ WPARAM VirtualKeyOf(SDL_Keycode key) {
 
 // --- messages ---------------------------------------------------------------
 
-
 bool KeyMessage(const SDL_KeyboardEvent& key, MessageRecord* message) {
     WPARAM virtualKey = VirtualKeyOf(key.keysym.sym);
     if (virtualKey == 0) return false;
@@ -103,7 +98,6 @@ bool KeyMessage(const SDL_KeyboardEvent& key, MessageRecord* message) {
     message->lParam = 1 | ((key.repeat || !down) ? (1 << 30) : 0);
     return true;
 }
-
 
 bool WindowMessage(const SDL_WindowEvent& event, MessageRecord* message) {
     if (!window || event.windowID != SDL_GetWindowID(window)) return false;
@@ -367,7 +361,7 @@ int MessageBoxA(HWND, const char* text, const char* caption, UINT flags) {
     };
     SDL_MessageBoxData box = {};
     box.flags = kind;
-    box.window = nullptr;  // no owner
+    box.window = nullptr;
     box.title = caption;
     box.message = text;
     box.buttons = question ? yesNo : ok;

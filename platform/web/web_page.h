@@ -23,8 +23,6 @@ void web_toggle_fullscreen();
 void web_show_cursor(int visible);
 // Takes the oldest page message; 0 when there is none.
 int web_take_message(uint32_t* message, uint32_t* wParam, int32_t* lParam);
-// 1 while the page is hidden (the window minimised).
-int web_page_hidden();
 int web_message_box(const char* text, const char* caption, uint32_t flags);
 // WebGL could not be had: the page says so in plain words.
 void web_note_no_webgl();

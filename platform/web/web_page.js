@@ -202,9 +202,6 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
-  web_page_hidden__deps: ['$WebShow'],
-  web_page_hidden: function() { return WebShow.hidden ? 1 : 0; },
-
   web_message_box__deps: ['$WebShow'],
   web_message_box: function(text, caption, flags) {
     text = UTF8ToString(text);

@@ -21,7 +21,6 @@
 //   frame is drawn and held; no keys, no music.
 #include <emscripten/html5.h>
 
-
 #include "platform/own_queue/own_queue.h"
 #include "platform/web/gl_internal.h"
 #include "platform/web/webgl_device.h"
