@@ -260,7 +260,10 @@ HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD styl
 
     window = SdlReuseKeptWindow(title, width, height, flags);
     if (!window) window = SDL_CreateWindow(title, x, y, width, height, flags);
-    if (!window) return nullptr;
+    if (!window) {
+        SdlNoteFailure("SDL_CreateWindow");
+        return nullptr;
+    }
     emulatedWindow = emulated;
     if (!emulated && (flags & SDL_WINDOW_FULLSCREEN)) SDL_SetWindowDisplayMode(window, &grantedMode);
     minimised = false;
@@ -312,7 +315,10 @@ bool SetPixelFormat(HDC dc, int formatIndex, const PixelFormatRequest* request) 
 HGLRC wglCreateContext(HDC dc) {
     if (!window || dc != (HDC)window || glContext) return nullptr;
     glContext = SDL_GL_CreateContext(window);
-    if (!glContext) return nullptr;
+    if (!glContext) {
+        SdlNoteFailure("SDL_GL_CreateContext");
+        return nullptr;
+    }
     // Without framebuffer objects the picture fills the output unscaled
     // for aspect: still the show, stretched.
     if (emulatedWindow) SdlEmulationStart(grantedMode.w, grantedMode.h);
@@ -326,9 +332,12 @@ HGLRC wglCreateContext(HDC dc) {
 }
 
 bool wglMakeCurrent(HDC dc, HGLRC rc) {
-    if (!dc && !rc) return SDL_GL_MakeCurrent(window, nullptr) == 0;
-    if (!window || dc != (HDC)window || !rc || rc != (HGLRC)glContext) return false;
-    return SDL_GL_MakeCurrent(window, glContext) == 0;
+    if (dc || rc) {
+        if (!window || dc != (HDC)window || !rc || rc != (HGLRC)glContext) return false;
+    }
+    if (SDL_GL_MakeCurrent(window, dc ? glContext : nullptr) == 0) return true;
+    SdlNoteFailure("SDL_GL_MakeCurrent");
+    return false;
 }
 
 bool wglDeleteContext(HGLRC rc) {
@@ -374,8 +383,10 @@ int MessageBoxA(HWND, const char* text, const char* caption, UINT flags) {
     int answer = -1;
     if (!SdlStartVideo() || SDL_ShowMessageBox(&box, &answer) != 0) {
         std::fprintf(stderr, "%s: %s\n", caption, text);
+        SdlTellFailure();
         return question ? IDNO : IDOK;
     }
+    SdlTellFailure();
     if (answer < 0) return question ? IDNO : IDOK;  // the box was closed without a choice
     return answer;
 }
