@@ -29,19 +29,24 @@
 
 namespace {
 
-bool window = false;
-int windowsMade = 0;
-char canvasSelector[64];
-int windowWidth = 0, windowHeight = 0;
-EMSCRIPTEN_WEBGL_CONTEXT_HANDLE glContext = 0;
-bool glContextStarted = false;  // made current once: its GL state is set up
-int cursorCount = 0;            // like the platform's show counter: visible at >= 0
-bool swappedSinceIdle = false;
+// Everything the backend keeps between calls: one canvas at a time.
+struct WebWindowBackend {
+    bool window = false;            // a canvas is on the page
+    int windowsMade = 0;            // every one after the first toggles fullscreen
+    char canvasSelector[64] = "";
+    int windowWidth = 0, windowHeight = 0;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE glContext = 0;
+    bool glContextStarted = false;  // made current once: its GL state is set up
+    int cursorCount = 0;            // like the platform's show counter: visible at >= 0
+    bool swappedSinceIdle = false;  // a frame was drawn since the queue was last empty
+};
+
+WebWindowBackend backend;
 
 char moduleToken, iconToken, cursorToken, windowToken;
 HWND const kWindow = (HWND)&windowToken;
 
-bool IsCurrentWindow(HWND handle) { return window && handle == kWindow; }
+bool IsCurrentWindow(HWND handle) { return backend.window && handle == kWindow; }
 
 // The moment's frames: the swap moves the clock on instead of waiting for
 // the browser, and the moment's own frame is the only one drawn.
@@ -83,9 +88,9 @@ bool UnregisterClassA(const char* className, HINSTANCE instance) {
 int32_t ChangeDisplaySettingsA(const DisplayModeRequest*, DWORD) { return DISP_CHANGE_SUCCESSFUL; }
 
 int ShowCursor(bool show) {
-    cursorCount += show ? 1 : -1;
-    web_show_cursor(cursorCount >= 0);
-    return cursorCount;
+    backend.cursorCount += show ? 1 : -1;
+    web_show_cursor(backend.cursorCount >= 0);
+    return backend.cursorCount;
 }
 
 // The page draws no frame around a canvas.
@@ -93,20 +98,22 @@ bool AdjustWindowRectEx(WindowRect* rect, DWORD, bool, DWORD) { return rect != n
 
 HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD, int, int, int width, int height,
                      HWND, const void*, HINSTANCE, const void*) {
-    if (window || !className || !IsOwnClass(className) || width <= 0 || height <= 0)
+    if (backend.window || !className || !IsOwnClass(className) || width <= 0 || height <= 0)
         return nullptr;
-    if (!web_create_window(title ? title : "", width, height, canvasSelector, sizeof canvasSelector)) return nullptr;
-    window = true;
-    windowWidth = width;
-    windowHeight = height;
-    if (windowsMade++ > 0 && !MomentLink()) web_toggle_fullscreen();
+    if (!web_create_window(title ? title : "", width, height, backend.canvasSelector,
+                           sizeof backend.canvasSelector))
+        return nullptr;
+    backend.window = true;
+    backend.windowWidth = width;
+    backend.windowHeight = height;
+    if (backend.windowsMade++ > 0 && !MomentLink()) web_toggle_fullscreen();
     return kWindow;
 }
 
 bool DestroyWindow(HWND handle) {
     if (!IsCurrentWindow(handle)) return false;
     web_destroy_window();
-    window = false;
+    backend.window = false;
     return true;
 }
 
@@ -119,16 +126,16 @@ HDC GetDC(HWND handle) { return IsCurrentWindow(handle) ? (HDC)handle : nullptr;
 int ReleaseDC(HWND handle, HDC dc) { return IsCurrentWindow(handle) && dc == (HDC)handle ? 1 : 0; }
 
 int ChoosePixelFormat(HDC dc, const PixelFormatRequest* request) {
-    if (!window || dc != (HDC)kWindow || !FitsSingleGlFormat(request)) return 0;
+    if (!backend.window || dc != (HDC)kWindow || !FitsSingleGlFormat(request)) return 0;
     return 1;  // the canvas's own format
 }
 
 bool SetPixelFormat(HDC dc, int formatIndex, const PixelFormatRequest* request) {
-    return window && dc == (HDC)kWindow && formatIndex == 1 && request;
+    return backend.window && dc == (HDC)kWindow && formatIndex == 1 && request;
 }
 
 HGLRC wglCreateContext(HDC dc) {
-    if (!window || dc != (HDC)kWindow || glContext) return nullptr;
+    if (!backend.window || dc != (HDC)kWindow || backend.glContext) return nullptr;
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     // 8-bit RGB and a depth buffer, drawn as Mesa draws: no alpha to
@@ -143,14 +150,14 @@ HGLRC wglCreateContext(HDC dc) {
     // Our GL asks WebGL 1 for nothing beyond its core.
     attributes.enableExtensionsByDefault = false;
     attributes.minorVersion = 0;
-    glContext = emscripten_webgl_create_context(canvasSelector, &attributes);
-    if (glContext <= 0) {
-        glContext = 0;
+    backend.glContext = emscripten_webgl_create_context(backend.canvasSelector, &attributes);
+    if (backend.glContext <= 0) {
+        backend.glContext = 0;
         web_note_no_webgl();
         return nullptr;
     }
-    glContextStarted = false;
-    return (HGLRC)&glContext;
+    backend.glContextStarted = false;
+    return (HGLRC)&backend.glContext;
 }
 
 bool wglMakeCurrent(HDC dc, HGLRC rc) {
@@ -158,32 +165,33 @@ bool wglMakeCurrent(HDC dc, HGLRC rc) {
         FlushBatch();
         return emscripten_webgl_make_context_current(0) == EMSCRIPTEN_RESULT_SUCCESS;
     }
-    if (!window || dc != (HDC)kWindow || !glContext || rc != (HGLRC)&glContext) return false;
-    if (emscripten_webgl_make_context_current(glContext) != EMSCRIPTEN_RESULT_SUCCESS) return false;
-    if (!glContextStarted) {
+    if (!backend.window || dc != (HDC)kWindow || !backend.glContext) return false;
+    if (rc != (HGLRC)&backend.glContext) return false;
+    if (emscripten_webgl_make_context_current(backend.glContext) != EMSCRIPTEN_RESULT_SUCCESS) return false;
+    if (!backend.glContextStarted) {
         // A new context: WebGL's programs and buffer, and GL 1.1's start
         // state with the viewport of the whole canvas.
         if (!StartDevice()) return false;
-        ResetGlState(windowWidth, windowHeight);
-        glContextStarted = true;
+        ResetGlState(backend.windowWidth, backend.windowHeight);
+        backend.glContextStarted = true;
     }
     return true;
 }
 
 bool wglDeleteContext(HGLRC rc) {
-    if (!glContext || rc != (HGLRC)&glContext) return false;
+    if (!backend.glContext || rc != (HGLRC)&backend.glContext) return false;
     FlushBatch();
     StopDevice();
-    emscripten_webgl_destroy_context(glContext);
-    glContext = 0;
-    glContextStarted = false;
+    emscripten_webgl_destroy_context(backend.glContext);
+    backend.glContext = 0;
+    backend.glContextStarted = false;
     return true;
 }
 
 bool SwapBuffers(HDC dc) {
-    if (!window || dc != (HDC)kWindow) return false;
+    if (!backend.window || dc != (HDC)kWindow) return false;
     FlushBatch();
-    swappedSinceIdle = true;
+    backend.swappedSinceIdle = true;
     if (MomentLink()) {
         SwapMomentFrame();
         return true;
@@ -213,8 +221,8 @@ bool PeekMessageA(MessageRecord* message, HWND, UINT, UINT, UINT) {
     }
     // A loop that drew nothing since the last empty queue (the page is
     // hidden) gives the browser its turn here.
-    if (!swappedSinceIdle) web_idle();
-    swappedSinceIdle = false;
+    if (!backend.swappedSinceIdle) web_idle();
+    backend.swappedSinceIdle = false;
     return false;
 }
 
