@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "platform/win_defs.h"
+
 extern "C" {
 
 // --- window (web_page.js) -----------------------------------------------------
@@ -21,8 +23,12 @@ void web_destroy_window();
 // Into or out of the browser's fullscreen; a refusal is only noted.
 void web_toggle_fullscreen();
 void web_show_cursor(int visible);
-// Takes the oldest page message; 0 when there is none.
-int web_take_message(uint32_t* message, uint32_t* wParam, int32_t* lParam);
+// Takes the oldest page event as the browser gave it: its type ("keydown",
+// "keyup", "visibilitychange", "focus", "blur"), a key's code
+// (KeyboardEvent.code, "" for the others), whether it repeats, whether Alt
+// was held, and whether the page was hidden then. 0 when there is none.
+int web_take_event(char* type, int typeLength, char* code, int codeLength, int* repeat, int* altHeld,
+                   int* hidden);
 int web_message_box(const char* text, const char* caption, uint32_t flags);
 // WebGL could not be had: the page says so in plain words.
 void web_note_no_webgl();
@@ -57,6 +63,9 @@ void web_music_stop();
 }  // extern "C"
 
 // --- shared between the backend's files ------------------------------------------
+// The oldest page event that makes a window message, as that message
+// (web_page_events.cpp); false when none is waiting.
+bool TakePageMessage(MessageRecord* message);
 // The "#t=" moment: the clock (web_clock.cpp) then runs on frames, not time.
 bool MomentLink();
 // Frame numbers of the moment's virtual clock: held at the origin until the

@@ -13,59 +13,26 @@
 
 mergeInto(LibraryManager.library, {
   $WebShow: {
-    queue: [],            // [message, wParam, lParam], oldest first
+    queue: [],            // [type, code, repeat, altKey, hidden] of each event, oldest first
     canvas: null,
     wake: null,           // ends a web_idle pause early
-    hidden: false,
     listeners: [],
     messages: [],         // what message boxes said, for the page
     noWebGL: false,
     ended: false,
 
-    // Virtual-key codes of the keys by their place on the keyboard.
-    keyCode: function(code) {
-      var match;
-      if ((match = /^Key([A-Z])$/.exec(code))) return match[1].charCodeAt(0);
-      if ((match = /^Digit([0-9])$/.exec(code))) return 48 + Number(match[1]);
-      if ((match = /^Numpad([0-9])$/.exec(code))) return 96 + Number(match[1]);
-      if ((match = /^F([0-9]+)$/.exec(code)) && match[1] >= 1 && match[1] <= 12) return 111 + Number(match[1]);
-      return {
-        Backspace: 8, Tab: 9, Enter: 13, NumpadEnter: 13, ShiftLeft: 16, ShiftRight: 16,
-        ControlLeft: 17, ControlRight: 17, AltLeft: 18, AltRight: 18, Pause: 19, CapsLock: 20,
-        Escape: 27, Space: 32, PageUp: 33, PageDown: 34, End: 35, Home: 36, ArrowLeft: 37,
-        ArrowUp: 38, ArrowRight: 39, ArrowDown: 40, Insert: 45, Delete: 46
-      }[code] || 0;
-    },
-
-    post: function(message, wParam, lParam) {
-      WebShow.queue.push([message, wParam, lParam]);
+    post: function(entry) {
+      WebShow.queue.push(entry);
       if (WebShow.wake) WebShow.wake();
     },
 
-    onKey: function(event) {
-      var key = WebShow.keyCode(event.code);
-      if (!key) return;
+    // Keys, the page's visibility and its focus go to the show as the
+    // browser gave them; web_page_events.cpp makes window messages of them.
+    onEvent: function(event) {
       // F1 is the show's, not the browser's help.
-      if (key === 112) event.preventDefault();
-      var down = event.type === 'keydown';
-      // F10, Alt itself and keys held with Alt are system keys.
-      var system = key === 121 || key === 18 || event.altKey;
-      var message = down ? (system ? 260 : 256) : (system ? 261 : 257);
-      // Repeat count 1; bit 30: the key was already down.
-      WebShow.post(message, key, 1 | ((event.repeat || !down) ? (1 << 30) : 0));
-    },
-
-    onVisibility: function() {
-      var hidden = document.visibilityState === 'hidden';
-      if (hidden === WebShow.hidden) return;
-      WebShow.hidden = hidden;
-      // Hidden is minimised: WA_INACTIVE with the minimised flag, then WA_ACTIVE.
-      WebShow.post(6, hidden ? 0x10000 : 1, 0);
-    },
-
-    onFocus: function(event) {
-      // A focus change carries the minimised state as it stands.
-      WebShow.post(6, (event.type === 'focus' ? 1 : 0) | (WebShow.hidden ? 0x10000 : 0), 0);
+      if (event.code === 'F1') event.preventDefault();
+      WebShow.post([event.type, event.code || '', event.repeat ? 1 : 0, event.altKey ? 1 : 0,
+                    document.visibilityState === 'hidden' ? 1 : 0]);
     },
 
     // The picture as a screen shows a mode it cannot switch to: the
@@ -141,12 +108,11 @@ mergeInto(LibraryManager.library, {
     listen(window, 'resize', WebShow.place);
     // A held moment takes no keys and runs the same hidden or shown.
     if (Module['page'].moment) return;
-    listen(window, 'keydown', WebShow.onKey);
-    listen(window, 'keyup', WebShow.onKey);
-    listen(window, 'focus', WebShow.onFocus);
-    listen(window, 'blur', WebShow.onFocus);
-    listen(document, 'visibilitychange', WebShow.onVisibility);
-    WebShow.hidden = document.visibilityState === 'hidden';
+    listen(window, 'keydown', WebShow.onEvent);
+    listen(window, 'keyup', WebShow.onEvent);
+    listen(window, 'focus', WebShow.onEvent);
+    listen(window, 'blur', WebShow.onEvent);
+    listen(document, 'visibilitychange', WebShow.onEvent);
   },
 
   web_create_window__deps: ['$WebShow'],
@@ -192,13 +158,15 @@ mergeInto(LibraryManager.library, {
     Module['page'].stage.style.cursor = visible ? '' : 'none';
   },
 
-  web_take_message__deps: ['$WebShow'],
-  web_take_message: function(message, wParam, lParam) {
+  web_take_event__deps: ['$WebShow'],
+  web_take_event: function(type, typeLength, code, codeLength, repeat, altHeld, hidden) {
     var next = WebShow.queue.shift();
     if (!next) return 0;
-    HEAPU32[message >> 2] = next[0];
-    HEAPU32[wParam >> 2] = next[1];
-    HEAP32[lParam >> 2] = next[2];
+    stringToUTF8(next[0], type, typeLength);
+    stringToUTF8(next[1], code, codeLength);
+    HEAP32[repeat >> 2] = next[2];
+    HEAP32[altHeld >> 2] = next[3];
+    HEAP32[hidden >> 2] = next[4];
     return 1;
   },
 

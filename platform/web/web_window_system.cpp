@@ -207,10 +207,8 @@ int MessageBoxA(HWND, const char* text, const char* caption, UINT flags) {
 
 bool PeekMessageA(MessageRecord* message, HWND, UINT, UINT, UINT) {
     if (TakeOwnPostedMessage(message)) return true;
-    uint32_t kind = 0, wParam = 0;
-    int32_t lParam = 0;
-    if (web_take_message(&kind, &wParam, &lParam)) {
-        *message = {kWindow, kind, wParam, lParam};
+    if (TakePageMessage(message)) {
+        message->window = kWindow;
         return true;
     }
     // The loop's first pass with nothing to do is the moment's first frame.
