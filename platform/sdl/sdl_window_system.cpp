@@ -49,13 +49,10 @@ struct SdlWindowBackend {
     SDL_GLContext glContext = nullptr;
     bool emulatedWindow = false;     // fullscreen over the output in an emulated mode
     bool minimised = false;
-    int cursorCount = 0;             // like the platform's show counter: visible at >= 0
     bool signalQuitPosted = false;   // a quit signal becomes one quit message
 };
 
 SdlWindowBackend backend;
-
-char moduleToken, iconToken, cursorToken;
 
 // --- keys -------------------------------------------------------------------
 
@@ -177,13 +174,9 @@ void RestoreDesktopMode() {
     backend.fullscreenGranted = false;
 }
 
-bool IsCurrentWindow(HWND handle) { return backend.window && handle == (HWND)backend.window; }
-
 }  // namespace
 
-HINSTANCE GetModuleHandleA(const char*) { return (HINSTANCE)&moduleToken; }
-HICON LoadIconA(HINSTANCE, int) { return (HICON)&iconToken; }
-HCURSOR LoadCursorA(HINSTANCE, int) { return (HCURSOR)&cursorToken; }
+HWND OwnCurrentWindow() { return (HWND)backend.window; }
 
 uint16_t RegisterClassA(const WindowClassRecord* windowClass) {
     if (!RegisterOwnClass(windowClass)) return 0;
@@ -196,10 +189,6 @@ uint16_t RegisterClassA(const WindowClassRecord* windowClass) {
     // First of the clean-ups, so the screen mode is back before the audio closes.
     SdlAtExit(RestoreDesktopMode);
     return 1;
-}
-
-bool UnregisterClassA(const char* className, HINSTANCE instance) {
-    return instance && UnregisterOwnClass(className);
 }
 
 int32_t ChangeDisplaySettingsA(const DisplayModeRequest* mode, DWORD) {
@@ -234,12 +223,10 @@ int32_t ChangeDisplaySettingsA(const DisplayModeRequest* mode, DWORD) {
 }
 
 int ShowCursor(bool show) {
-    backend.cursorCount += show ? 1 : -1;
-    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(backend.cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
-    return backend.cursorCount;
+    int count = CountCursorShows(show);
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(count >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    return count;
 }
-
-bool AdjustWindowRectEx(WindowRect* rect, DWORD, bool, DWORD) { return rect != nullptr; }
 
 HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD style, int x, int y, int width,
                      int height, HWND, const void*, HINSTANCE, const void*) {
@@ -280,7 +267,7 @@ HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD styl
 }
 
 bool DestroyWindow(HWND handle) {
-    if (!IsCurrentWindow(handle)) return false;
+    if (!IsOwnCurrentWindow(handle)) return false;
     if (SdlCurrentDisplay().keepWindow) SdlKeepWindow(backend.window);
     else SDL_DestroyWindow(backend.window);
     backend.window = nullptr;
@@ -290,38 +277,25 @@ bool DestroyWindow(HWND handle) {
 }
 
 bool ShowWindow(HWND handle, int) {
-    if (!IsCurrentWindow(handle)) return false;
+    if (!IsOwnCurrentWindow(handle)) return false;
     SDL_ShowWindow(backend.window);  // a fullscreen window switches the screen's mode here
     return true;
 }
 
 bool SetForegroundWindow(HWND handle) {
-    if (!IsCurrentWindow(handle)) return false;
+    if (!IsOwnCurrentWindow(handle)) return false;
     SDL_RaiseWindow(backend.window);
     return true;
 }
 
 HWND SetFocus(HWND handle) {
-    if (!IsCurrentWindow(handle)) return nullptr;
+    if (!IsOwnCurrentWindow(handle)) return nullptr;
     SDL_SetWindowInputFocus(backend.window);
     return handle;
 }
 
-HDC GetDC(HWND handle) { return IsCurrentWindow(handle) ? (HDC)backend.window : nullptr; }
-
-int ReleaseDC(HWND handle, HDC dc) { return IsCurrentWindow(handle) && dc == (HDC)backend.window ? 1 : 0; }
-
-int ChoosePixelFormat(HDC dc, const PixelFormatRequest* request) {
-    if (!backend.window || dc != (HDC)backend.window || !FitsSingleGlFormat(request)) return 0;
-    return 1;  // the window's own format
-}
-
-bool SetPixelFormat(HDC dc, int formatIndex, const PixelFormatRequest* request) {
-    return backend.window && dc == (HDC)backend.window && formatIndex == 1 && request;
-}
-
 HGLRC wglCreateContext(HDC dc) {
-    if (!backend.window || dc != (HDC)backend.window || backend.glContext) return nullptr;
+    if (!IsOwnCurrentWindow((HWND)dc) || backend.glContext) return nullptr;
     backend.glContext = SDL_GL_CreateContext(backend.window);
     if (!backend.glContext) {
         SdlNoteFailure("SDL_GL_CreateContext");
@@ -341,7 +315,7 @@ HGLRC wglCreateContext(HDC dc) {
 
 bool wglMakeCurrent(HDC dc, HGLRC rc) {
     if (dc || rc) {
-        if (!backend.window || dc != (HDC)backend.window || !rc || rc != (HGLRC)backend.glContext) return false;
+        if (!IsOwnCurrentWindow((HWND)dc) || !rc || rc != (HGLRC)backend.glContext) return false;
     }
     if (SDL_GL_MakeCurrent(backend.window, dc ? backend.glContext : nullptr) == 0) return true;
     SdlNoteFailure("SDL_GL_MakeCurrent");
@@ -357,7 +331,7 @@ bool wglDeleteContext(HGLRC rc) {
 }
 
 bool SwapBuffers(HDC dc) {
-    if (!backend.window || dc != (HDC)backend.window) return false;
+    if (!IsOwnCurrentWindow((HWND)dc)) return false;
     if (SdlEmulationActive()) SdlEmulationPresent(backend.window);
     else SDL_GL_SwapWindow(backend.window);
     return true;

@@ -37,16 +37,13 @@ struct WebWindowBackend {
     int windowWidth = 0, windowHeight = 0;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE glContext = 0;
     bool glContextStarted = false;  // made current once: its GL state is set up
-    int cursorCount = 0;            // like the platform's show counter: visible at >= 0
     bool swappedSinceIdle = false;  // a frame was drawn since the queue was last empty
 };
 
 WebWindowBackend backend;
 
-char moduleToken, iconToken, cursorToken, windowToken;
+char windowToken;
 HWND const kWindow = (HWND)&windowToken;
-
-bool IsCurrentWindow(HWND handle) { return backend.window && handle == kWindow; }
 
 // The moment's frames: the swap moves the clock on instead of waiting for
 // the browser, and the moment's own frame is the only one drawn.
@@ -70,9 +67,7 @@ void SwapMomentFrame() {
 
 }  // namespace
 
-HINSTANCE GetModuleHandleA(const char*) { return (HINSTANCE)&moduleToken; }
-HICON LoadIconA(HINSTANCE, int) { return (HICON)&iconToken; }
-HCURSOR LoadCursorA(HINSTANCE, int) { return (HCURSOR)&cursorToken; }
+HWND OwnCurrentWindow() { return backend.window ? kWindow : nullptr; }
 
 uint16_t RegisterClassA(const WindowClassRecord* windowClass) {
     if (!RegisterOwnClass(windowClass)) return 0;
@@ -80,21 +75,14 @@ uint16_t RegisterClassA(const WindowClassRecord* windowClass) {
     return 1;
 }
 
-bool UnregisterClassA(const char* className, HINSTANCE instance) {
-    return instance && UnregisterOwnClass(className);
-}
-
 // The page shows any mode (see the limits above).
 int32_t ChangeDisplaySettingsA(const DisplayModeRequest*, DWORD) { return DISP_CHANGE_SUCCESSFUL; }
 
 int ShowCursor(bool show) {
-    backend.cursorCount += show ? 1 : -1;
-    web_show_cursor(backend.cursorCount >= 0);
-    return backend.cursorCount;
+    int count = CountCursorShows(show);
+    web_show_cursor(count >= 0);
+    return count;
 }
-
-// The page draws no frame around a canvas.
-bool AdjustWindowRectEx(WindowRect* rect, DWORD, bool, DWORD) { return rect != nullptr; }
 
 HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD, int, int, int width, int height,
                      HWND, const void*, HINSTANCE, const void*) {
@@ -111,31 +99,18 @@ HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD, int
 }
 
 bool DestroyWindow(HWND handle) {
-    if (!IsCurrentWindow(handle)) return false;
+    if (!IsOwnCurrentWindow(handle)) return false;
     web_destroy_window();
     backend.window = false;
     return true;
 }
 
-bool ShowWindow(HWND handle, int) { return IsCurrentWindow(handle); }
-bool SetForegroundWindow(HWND handle) { return IsCurrentWindow(handle); }
-HWND SetFocus(HWND handle) { return IsCurrentWindow(handle) ? handle : nullptr; }
-
-HDC GetDC(HWND handle) { return IsCurrentWindow(handle) ? (HDC)handle : nullptr; }
-
-int ReleaseDC(HWND handle, HDC dc) { return IsCurrentWindow(handle) && dc == (HDC)handle ? 1 : 0; }
-
-int ChoosePixelFormat(HDC dc, const PixelFormatRequest* request) {
-    if (!backend.window || dc != (HDC)kWindow || !FitsSingleGlFormat(request)) return 0;
-    return 1;  // the canvas's own format
-}
-
-bool SetPixelFormat(HDC dc, int formatIndex, const PixelFormatRequest* request) {
-    return backend.window && dc == (HDC)kWindow && formatIndex == 1 && request;
-}
+bool ShowWindow(HWND handle, int) { return IsOwnCurrentWindow(handle); }
+bool SetForegroundWindow(HWND handle) { return IsOwnCurrentWindow(handle); }
+HWND SetFocus(HWND handle) { return IsOwnCurrentWindow(handle) ? handle : nullptr; }
 
 HGLRC wglCreateContext(HDC dc) {
-    if (!backend.window || dc != (HDC)kWindow || backend.glContext) return nullptr;
+    if (!IsOwnCurrentWindow((HWND)dc) || backend.glContext) return nullptr;
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     // 8-bit RGB and a depth buffer, drawn as Mesa draws: no alpha to
@@ -165,7 +140,7 @@ bool wglMakeCurrent(HDC dc, HGLRC rc) {
         FlushBatch();
         return emscripten_webgl_make_context_current(0) == EMSCRIPTEN_RESULT_SUCCESS;
     }
-    if (!backend.window || dc != (HDC)kWindow || !backend.glContext) return false;
+    if (!IsOwnCurrentWindow((HWND)dc) || !backend.glContext) return false;
     if (rc != (HGLRC)&backend.glContext) return false;
     if (emscripten_webgl_make_context_current(backend.glContext) != EMSCRIPTEN_RESULT_SUCCESS) return false;
     if (!backend.glContextStarted) {
@@ -189,7 +164,7 @@ bool wglDeleteContext(HGLRC rc) {
 }
 
 bool SwapBuffers(HDC dc) {
-    if (!backend.window || dc != (HDC)kWindow) return false;
+    if (!IsOwnCurrentWindow((HWND)dc)) return false;
     FlushBatch();
     backend.swappedSinceIdle = true;
     if (MomentLink()) {
