@@ -26,28 +26,14 @@ mergeInto(LibraryManager.library, {
       if (WebShow.wake) WebShow.wake();
     },
 
-    // Keys, the page's visibility and its focus go to the show as the
-    // browser gave them; web_page_events.cpp makes window messages of them.
+    // Keys, the page's visibility, its focus and its size changes go to the
+    // show as the browser gave them; web_page_events.cpp makes window
+    // messages of them, and places the picture again on a resize.
     onEvent: function(event) {
       // F1 is the show's, not the browser's help.
       if (event.code === 'F1') event.preventDefault();
       WebShow.post([event.type, event.code || '', event.repeat ? 1 : 0, event.altKey ? 1 : 0,
                     document.visibilityState === 'hidden' ? 1 : 0]);
-    },
-
-    // The picture as a screen shows a mode it cannot switch to: the
-    // window's pixels scaled alike both ways to the largest size the page
-    // holds, centred, black around it. The canvas keeps the window's size.
-    place: function() {
-      var canvas = WebShow.canvas;
-      if (!canvas) return;
-      var aspect = canvas.width / canvas.height;
-      var pageWidth = window.innerWidth, pageHeight = window.innerHeight;
-      var width = Math.min(pageWidth, pageHeight * aspect), height = width / aspect;
-      canvas.style.left = (pageWidth - width) / 2 + 'px';
-      canvas.style.top = (pageHeight - height) / 2 + 'px';
-      canvas.style.width = width + 'px';
-      canvas.style.height = height + 'px';
     },
 
     // A window's WebGL context goes with it at once: the browser would keep
@@ -105,7 +91,7 @@ mergeInto(LibraryManager.library, {
       target.addEventListener(type, handler);
       WebShow.listeners.push([target, type, handler]);
     };
-    listen(window, 'resize', WebShow.place);
+    listen(window, 'resize', WebShow.onEvent);
     // A held moment takes no keys and runs the same hidden or shown.
     if (Module['page'].moment) return;
     listen(window, 'keydown', WebShow.onEvent);
@@ -124,11 +110,25 @@ mergeInto(LibraryManager.library, {
     canvas.width = width;
     canvas.height = height;
     WebShow.canvas = canvas;
-    WebShow.place();
     Module['page'].stage.appendChild(canvas);
     document.title = UTF8ToString(title);
     stringToUTF8('#' + canvas.id, selector, selectorLength);
     return 1;
+  },
+
+  web_page_size: function(width, height) {
+    HEAP32[width >> 2] = window.innerWidth;
+    HEAP32[height >> 2] = window.innerHeight;
+  },
+
+  web_place_canvas__deps: ['$WebShow'],
+  web_place_canvas: function(left, top, width, height) {
+    var canvas = WebShow.canvas;
+    if (!canvas) return;
+    canvas.style.left = left + 'px';
+    canvas.style.top = top + 'px';
+    canvas.style.width = width + 'px';
+    canvas.style.height = height + 'px';
   },
 
   web_destroy_window__deps: ['$WebShow'],

@@ -1,8 +1,10 @@
 // Web backend, the page's events as window messages: keys by the browser's
 // code for their place on the keyboard (KeyboardEvent.code), mapped to the
 // virtual-key codes the SDL and Win32 backends send; the page hidden or
-// shown as minimised or restored; its focus as activation. The page
-// (web_page.js) hands each event over as the browser gave it.
+// shown as minimised or restored; its focus as activation. A new page size
+// places the picture again and makes no message: the show's window keeps
+// its size. The page (web_page.js) hands each event over as the browser
+// gave it.
 #include <cstdlib>
 #include <cstring>
 
@@ -89,6 +91,7 @@ bool PageMessage(const char* type, const char* code, bool repeat, bool altHeld, 
         ActivationMessage(type[0] == 'f' ? WA_ACTIVE : WA_INACTIVE, pageHidden, message);
         return true;
     }
+    if (std::strcmp(type, "resize") == 0) PlaceWindowOnPage();
     return false;
 }
 

@@ -7,8 +7,9 @@
 // - A display mode cannot be switched from a page: every mode is granted
 //   and shown as a screen shows a mode it cannot switch to, the canvas of
 //   the window's size scaled alike both ways to the largest picture the
-//   page holds, centred, black around it. The shell and the scene see the
-//   size they asked for; the page's own size never reaches them.
+//   page holds, centred, black around it (FitPicture, as the SDL backend's
+//   emulated modes). The shell and the scene see the size they asked for;
+//   the page's own size never reaches them.
 // - Every window after the first goes into or out of the browser's
 //   fullscreen: that is F1's toggle. The browser may refuse; the show then
 //   goes on in the page.
@@ -52,7 +53,13 @@ void SwapMomentFrame() {
     if (frame >= MomentTargetFrame()) {
         web_wait_frame();
         web_moment_shown();
-        web_halt();
+        // Held for good; only the page's size can change, and the picture
+        // follows it.
+        for (;;) {
+            web_idle();
+            MessageRecord message;
+            while (TakePageMessage(&message)) {}
+        }
     }
     EnterMomentFrame(frame + 1);
     DiscardDrawing(frame + 1 != MomentTargetFrame());
@@ -68,6 +75,14 @@ void SwapMomentFrame() {
 }  // namespace
 
 HWND OwnCurrentWindow() { return backend.window ? kWindow : nullptr; }
+
+void PlaceWindowOnPage() {
+    if (!backend.window) return;
+    int pageWidth = 0, pageHeight = 0;
+    web_page_size(&pageWidth, &pageHeight);
+    const FittedPicture fitted = FitPicture(pageWidth, pageHeight, backend.windowWidth, backend.windowHeight);
+    web_place_canvas(fitted.left, fitted.top, fitted.width, fitted.height);
+}
 
 uint16_t RegisterClassA(const WindowClassRecord* windowClass) {
     if (!RegisterOwnClass(windowClass)) return 0;
@@ -94,6 +109,7 @@ HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD, int
     backend.window = true;
     backend.windowWidth = width;
     backend.windowHeight = height;
+    PlaceWindowOnPage();
     if (backend.windowsMade++ > 0 && !MomentLink()) web_toggle_fullscreen();
     return kWindow;
 }

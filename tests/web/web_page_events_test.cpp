@@ -18,8 +18,11 @@ struct PageEvent {
     bool repeat, altHeld, hidden;
 };
 std::deque<PageEvent> pageEvents;
+int placements = 0;
 
 }  // namespace
+
+void PlaceWindowOnPage() { ++placements; }
 
 // The page's side, as web_page.js answers it.
 extern "C" int web_take_event(char* type, int typeLength, char* code, int codeLength, int* repeat, int* altHeld,
@@ -112,7 +115,6 @@ TEST(WebPageEvents, VisibilityAndFocusBecomeActivation) {
         {"blur", true, true, MAKELONG(WA_INACTIVE, 1)},
         {"visibilitychange", false, true, MAKELONG(WA_ACTIVE, 0)},
         {"blur", false, true, MAKELONG(WA_INACTIVE, 0)},
-        {"resize", false, false, 0},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(std::string(step.type) + (step.hidden ? " hidden" : " shown"));
@@ -123,6 +125,16 @@ TEST(WebPageEvents, VisibilityAndFocusBecomeActivation) {
         EXPECT_EQ(message.message, (UINT)WM_ACTIVATE);
         EXPECT_EQ(message.wParam, step.wParam);
     }
+}
+
+// A new page size places the picture again and makes no message: the
+// show's window keeps the size it asked for.
+TEST(WebPageEvents, AResizePlacesThePictureAndMakesNoMessage) {
+    placements = 0;
+    pageEvents = {{"resize", "", false, false, false}};
+    MessageRecord message = {};
+    EXPECT_FALSE(TakePageMessage(&message));
+    EXPECT_EQ(placements, 1);
 }
 
 }  // namespace
