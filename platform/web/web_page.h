@@ -32,8 +32,13 @@ void web_show_cursor(int visible);
 // was held, and whether the page was hidden then. 0 when there is none.
 int web_take_event(char* type, int typeLength, char* code, int codeLength, int* repeat, int* altHeld,
                    int* hidden);
-int web_message_box(const char* text, const char* caption, uint32_t flags);
-// WebGL could not be had: the page says so in plain words.
+// A question the viewer answers: 1 for yes.
+int web_ask(const char* text, const char* caption);
+// A message kept for the page to show when the show ends; a failure noted
+// since the last one is added on the browser's console.
+void web_tell(const char* text, const char* caption);
+// WebGL could not be had: the page says so in plain words, and the next
+// message tells the browser's reason.
 void web_note_no_webgl();
 
 // --- giving control back to the browser (Asyncify) ------------------------

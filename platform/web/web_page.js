@@ -19,6 +19,8 @@ mergeInto(LibraryManager.library, {
     listeners: [],
     messages: [],         // what message boxes said, for the page
     noWebGL: false,
+    contextError: '',     // the browser's own reason for refusing a WebGL context
+    failure: null,        // the failed call and its reason, for the next message box
     ended: false,
 
     post: function(entry) {
@@ -109,6 +111,9 @@ mergeInto(LibraryManager.library, {
     canvas.style.position = 'absolute';
     canvas.width = width;
     canvas.height = height;
+    canvas.addEventListener('webglcontextcreationerror', function(event) {
+      WebShow.contextError = event.statusMessage || '';
+    });
     WebShow.canvas = canvas;
     Module['page'].stage.appendChild(canvas);
     document.title = UTF8ToString(title);
@@ -170,18 +175,24 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
-  web_message_box__deps: ['$WebShow'],
-  web_message_box: function(text, caption, flags) {
-    text = UTF8ToString(text);
-    caption = UTF8ToString(caption);
-    // A question is asked; anything else is kept for the page to show.
-    if ((flags & 0x0F) === 4) return window.confirm(caption + '\n\n' + text) ? 6 : 7;
-    WebShow.messages.push(caption + ': ' + text);
-    return 1;
+  web_ask: function(text, caption) {
+    return window.confirm(UTF8ToString(caption) + '\n\n' + UTF8ToString(text)) ? 1 : 0;
+  },
+
+  web_tell__deps: ['$WebShow'],
+  web_tell: function(text, caption) {
+    WebShow.messages.push(UTF8ToString(caption) + ': ' + UTF8ToString(text));
+    // After the message, why: the browser's console is the page's standard error.
+    if (WebShow.failure) console.error('ambrelune: ' + WebShow.failure);
+    WebShow.failure = null;
   },
 
   web_note_no_webgl__deps: ['$WebShow'],
-  web_note_no_webgl: function() { WebShow.noWebGL = true; },
+  web_note_no_webgl: function() {
+    WebShow.noWebGL = true;
+    WebShow.failure = 'emscripten_webgl_create_context: ' +
+                      (WebShow.contextError || 'the browser gave no reason');
+  },
 
   web_wait_frame__deps: ['$WebShow'],
   web_wait_frame: function() {

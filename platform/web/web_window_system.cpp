@@ -193,7 +193,11 @@ bool SwapBuffers(HDC dc) {
 }
 
 int MessageBoxA(HWND, const char* text, const char* caption, UINT flags) {
-    return web_message_box(text ? text : "", caption ? caption : "", flags);
+    text = text ? text : "";
+    caption = caption ? caption : "";
+    if ((flags & 0x0F) == MB_YESNO) return web_ask(text, caption) ? IDYES : IDNO;
+    web_tell(text, caption);
+    return IDOK;
 }
 
 bool PeekMessageA(MessageRecord* message, HWND, UINT, UINT, UINT) {

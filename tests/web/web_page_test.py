@@ -21,7 +21,8 @@ capture tool draws the reference pictures. Checks:
 - "#t=MS&fps=N" shows the frame the capture tool draws for that moment, in
   every phase, at 10 fps and at the default 60, without sound;
 - a page without its music runs silent, and a browser without WebGL is told
-  so in plain words.
+  so in plain words; a WebGL context refused to the show's canvas ends it,
+  its reason on the console after the message.
 """
 
 import gzip
@@ -256,6 +257,38 @@ def test_without_music(browser, page_folder):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+# Before the page's script: the show's canvas (and no other) is refused a
+# WebGL context, with a reason, as a browser refuses one.
+REFUSE_SHOWS_CONTEXT = """
+(function () {
+  var getContext = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function (type) {
+    if (this.id.indexOf('ambrelune-canvas-') === 0 && /webgl/.test(type)) {
+      this.dispatchEvent(new WebGLContextEvent('webglcontextcreationerror', {statusMessage: 'refused here'}));
+      return null;
+    }
+    return getContext.apply(this, arguments);
+  };
+})();
+"""
+
+
+def test_refused_context(browser, url):
+    script = browser.call("Page.addScriptToEvaluateOnNewDocument", {"source": REFUSE_SHOWS_CONTEXT})["identifier"]
+    try:
+        browser.console.clear()
+        browser.open(url)
+        check(browser.wait_for("window.ambrelune && ambrelune.state == 'ready'", 60), "refused context: ready")
+        browser.click(320, 240)
+        check(browser.wait_for("ambrelune.state == 'ended'", 30), "refused context: the show ends")
+        text = browser.evaluate("document.body.innerText")
+        check("no WebGL" in text, "refused context: the page says why in plain words")
+        check(errors(browser) == [("error", "ambrelune: emscripten_webgl_create_context: refused here")],
+              "refused context: the browser's reason on the console: %r" % errors(browser))
+    finally:
+        browser.call("Page.removeScriptToEvaluateOnNewDocument", {"identifier": script})
+
+
 def test_without_webgl(url):
     browser = Browser(640, 480, extra_flags=["--disable-webgl"])
     try:
@@ -294,6 +327,7 @@ def main():
         test_esc_in_fullscreen(browser, url)
         test_moments(browser, url, capture)
         test_without_music(browser, page_folder)
+        test_refused_context(browser, url)
         browser.close()
         browser = None
         test_without_webgl(url)
