@@ -54,10 +54,9 @@ bool OpenOffscreenGL(int width, int height, std::string* why) {
     CloseOffscreenGL();
     if (display == EGL_NO_DISPLAY) {
         EGLDisplay found = SurfacelessDisplay();
-        if (found == EGL_NO_DISPLAY)
-            return Fail(why, "no surfaceless EGL display (Mesa's EGL driver is needed)", "eglGetPlatformDisplayEXT");
-        if (!eglInitialize(found, nullptr, nullptr))
-            return Fail(why, "no surfaceless EGL display (Mesa's EGL driver is needed)", "eglInitialize");
+        const char* noDisplay = "no surfaceless EGL display (Mesa's EGL driver is needed)";
+        if (found == EGL_NO_DISPLAY) return Fail(why, noDisplay, "eglGetPlatformDisplayEXT");
+        if (!eglInitialize(found, nullptr, nullptr)) return Fail(why, noDisplay, "eglInitialize");
         display = found;
     }
     if (!eglBindAPI(EGL_OPENGL_API)) return Fail(why, "EGL offers no desktop OpenGL", "eglBindAPI");
