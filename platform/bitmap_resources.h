@@ -1,6 +1,7 @@
 // The bitmaps carried inside the executable, found by resource id: the
-// module's resources on Windows (win32/win32_bitmap_resources.cpp), a table
-// the build embeds everywhere else (embedded/).
+// module's resources on Windows (win32/win32_bitmap_resources.cpp), the
+// bitmaps the page carries on the web (web/web_bitmaps.cpp), and a table the
+// build embeds on Linux (embedded/).
 #pragma once
 
 #include <cstddef>

@@ -1,8 +1,8 @@
 // The desktop's displays, numbered from 0 as the desktop numbers its
 // screens (the primary one first): how many there are, and which one the
 // show's display modes and windows go to. Backends: sdl/sdl_displays.cpp
-// and sdl/sdl_chosen_display.cpp, win32/win32_displays.cpp, and
-// double/recording_double.cpp for the tests.
+// and sdl/sdl_chosen_display.cpp, win32/win32_displays.cpp,
+// web/web_displays.cpp, and double/recording_double.cpp for the tests.
 #pragma once
 
 // From now on, display modes are asked of that display and windows open

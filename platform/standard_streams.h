@@ -1,7 +1,8 @@
 // Standard output and standard error of the process, for the few lines the
 // program prints about its command line and its music. Backends:
-// sdl/sdl_standard_streams.cpp, win32/win32_standard_streams.cpp, and
-// double/recording_double.cpp for the tests.
+// sdl/sdl_standard_streams.cpp, win32/win32_standard_streams.cpp,
+// web/web_standard_streams.cpp, and double/recording_double.cpp for the
+// tests.
 #pragma once
 
 // Makes the streams reach the console the program was started from where

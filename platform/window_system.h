@@ -3,7 +3,8 @@
 // message boxes and buffer swap. One call per step, each able to fail the
 // way the shell expects (null, 0 or false). Backends: sdl/sdl_window_system.cpp
 // for the real show, win32/win32_window_system.cpp for the show on Windows,
-// double/recording_double.cpp for the tests.
+// web/web_window_system.cpp for the web page, double/recording_double.cpp
+// for the tests.
 #pragma once
 
 #include "platform/win_defs.h"

@@ -17,6 +17,8 @@ packages=(
   desktop-file-utils lintian dpkg-dev fakeroot file python3-numpy python3-pil
   # end-to-end tests: keys, windows, screen modes, screenshots, sound
   xdotool x11-utils x11-xserver-utils imagemagick sox libsox-fmt-mp3 openbox
+  # ...and zenity, which SDL hands message boxes to when it has no display
+  zenity
   # an X server with several monitors and no hardware (Xorg's dummy driver),
   # for the guardian's restore of a whole screen layout, and KDE's window
   # manager on it with a session bus of its own (dbus-run-session)
@@ -26,6 +28,9 @@ packages=(
   # Xwayland for the tests; Weston's X11 backend also makes the desktop of
   # two outputs for --display
   libwayland-dev libdecor-0-0 libdecor-0-plugin-1-cairo weston xwayland
+  # ...and sway, whose headless output takes a slow refresh rate, with wtype
+  # for its keys: the swap paced by the compositor
+  sway wtype
   # Windows build (mingw-w64, posix threads) and its trial under Wine. Wine's
   # X11 driver loads these X and GL libraries at run time, and libwine only
   # recommends them: RandR for the display-mode change, GL for WGL.

@@ -20,8 +20,30 @@ EGLDisplay SurfacelessDisplay() {
     return getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
 }
 
-bool Fail(std::string* why, const char* step) {
-    if (why) *why = step;
+const char* EglErrorName(EGLint error) {
+    switch (error) {
+        case EGL_NOT_INITIALIZED: return "EGL_NOT_INITIALIZED";
+        case EGL_BAD_ACCESS: return "EGL_BAD_ACCESS";
+        case EGL_BAD_ALLOC: return "EGL_BAD_ALLOC";
+        case EGL_BAD_ATTRIBUTE: return "EGL_BAD_ATTRIBUTE";
+        case EGL_BAD_CONFIG: return "EGL_BAD_CONFIG";
+        case EGL_BAD_CONTEXT: return "EGL_BAD_CONTEXT";
+        case EGL_BAD_CURRENT_SURFACE: return "EGL_BAD_CURRENT_SURFACE";
+        case EGL_BAD_DISPLAY: return "EGL_BAD_DISPLAY";
+        case EGL_BAD_MATCH: return "EGL_BAD_MATCH";
+        case EGL_BAD_NATIVE_PIXMAP: return "EGL_BAD_NATIVE_PIXMAP";
+        case EGL_BAD_NATIVE_WINDOW: return "EGL_BAD_NATIVE_WINDOW";
+        case EGL_BAD_PARAMETER: return "EGL_BAD_PARAMETER";
+        case EGL_BAD_SURFACE: return "EGL_BAD_SURFACE";
+        case EGL_CONTEXT_LOST: return "EGL_CONTEXT_LOST";
+        case EGL_SUCCESS: return "no error set";
+    }
+    return "an unknown EGL error";
+}
+
+// The step in the show's words, then the EGL call and EGL's own error.
+bool Fail(std::string* why, const char* step, const char* call) {
+    if (why) *why = std::string(step) + "; " + call + ": " + EglErrorName(eglGetError());
     CloseOffscreenGL();
     return false;
 }
@@ -32,11 +54,12 @@ bool OpenOffscreenGL(int width, int height, std::string* why) {
     CloseOffscreenGL();
     if (display == EGL_NO_DISPLAY) {
         EGLDisplay found = SurfacelessDisplay();
-        if (found == EGL_NO_DISPLAY || !eglInitialize(found, nullptr, nullptr))
-            return Fail(why, "no surfaceless EGL display (Mesa's EGL driver is needed)");
+        const char* noDisplay = "no surfaceless EGL display (Mesa's EGL driver is needed)";
+        if (found == EGL_NO_DISPLAY) return Fail(why, noDisplay, "eglGetPlatformDisplayEXT");
+        if (!eglInitialize(found, nullptr, nullptr)) return Fail(why, noDisplay, "eglInitialize");
         display = found;
     }
-    if (!eglBindAPI(EGL_OPENGL_API)) return Fail(why, "EGL offers no desktop OpenGL");
+    if (!eglBindAPI(EGL_OPENGL_API)) return Fail(why, "EGL offers no desktop OpenGL", "eglBindAPI");
 
     const EGLint configAttributes[] = {
         EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
@@ -48,18 +71,18 @@ bool OpenOffscreenGL(int width, int height, std::string* why) {
     EGLConfig config;
     EGLint count = 0;
     if (!eglChooseConfig(display, configAttributes, &config, 1, &count) || count < 1)
-        return Fail(why, "no 8-bit RGBA pbuffer configuration with depth");
+        return Fail(why, "no 8-bit RGBA pbuffer configuration with depth", "eglChooseConfig");
 
     const EGLint surfaceAttributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
     surface = eglCreatePbufferSurface(display, config, surfaceAttributes);
-    if (surface == EGL_NO_SURFACE) return Fail(why, "no pbuffer of that size");
+    if (surface == EGL_NO_SURFACE) return Fail(why, "no pbuffer of that size", "eglCreatePbufferSurface");
 
     // No version or profile asked for: Mesa answers with a compatibility
     // context, where the fixed-function calls work.
     context = eglCreateContext(display, config, EGL_NO_CONTEXT, nullptr);
-    if (context == EGL_NO_CONTEXT) return Fail(why, "no OpenGL context");
+    if (context == EGL_NO_CONTEXT) return Fail(why, "no OpenGL context", "eglCreateContext");
     if (eglMakeCurrent(display, surface, surface, context) != EGL_TRUE)
-        return Fail(why, "the OpenGL context cannot be made current");
+        return Fail(why, "the OpenGL context cannot be made current", "eglMakeCurrent");
     return true;
 }
 

@@ -4,13 +4,20 @@
 
 // Starts SDL's video, event and timer parts once; false when there is no
 // real display to show a window on (SDL would fall back to an invisible
-// driver). Also starts the guardian and arms the clean-up for every way
-// out of the process.
+// driver), then and on every later call. Also starts the guardian and arms
+// the clean-up for every way out of the process.
 bool SdlStartVideo();
 
 // Forks the guardian of the screen mode (sdl_guardian.cpp). Once per
 // process; without it the show runs as before.
 void SdlStartGuardian();
+
+// Keeps why an SDL call failed: the call's name and SDL_GetError(). The
+// next message box (the one that reports the failure) then adds it as one
+// line on standard error, and it is forgotten.
+void SdlNoteFailure(const char* call);
+// That line, if a failure was kept since the last box.
+void SdlTellFailure();
 
 // Tells the guardian the screen size the show asks for, or 0 x 0 when the
 // desktop mode is back. The first call waits until the guardian has read

@@ -11,26 +11,38 @@
 
 namespace {
 
-SdlDisplayChoice current = {nullptr, false, false, false, false, nullptr};
+SdlDisplayChoice current;
 
 bool IsSet(const char* name) {
     const char* value = std::getenv(name);
     return value && value[0] != '\0';
 }
 
-SdlDisplayChoice Wayland() { return {"wayland", true, false, true, true, nullptr}; }
+SdlDisplayChoice Wayland() {
+    SdlDisplayChoice choice;
+    choice.driver = "wayland";
+    choice.emulatedModes = true;
+    choice.keepWindow = true;
+    choice.compositorPacedSwap = true;
+    return choice;
+}
 
 // X11: real switches and the guardian, unless the server is Xwayland.
 SdlDisplayChoice X11(const char* driver) {
-    if (IsSet("DISPLAY") && SdlXServerIsXwayland()) return {driver, true, false, false, false, nullptr};
-    return {driver, false, true, false, false, nullptr};
+    SdlDisplayChoice choice;
+    choice.driver = driver;
+    if (IsSet("DISPLAY") && SdlXServerIsXwayland()) choice.emulatedModes = true;
+    else choice.guardian = true;
+    return choice;
 }
 
 // The compositor's refusal, with what was asked or tried besides.
 SdlDisplayChoice Refused(const char* why, const char* besides) {
     static char text[256];
     std::snprintf(text, sizeof text, "%s%s", why, besides);
-    return {nullptr, false, false, false, false, text};
+    SdlDisplayChoice choice;
+    choice.refusal = text;
+    return choice;
 }
 
 }  // namespace
@@ -45,7 +57,7 @@ SdlDisplayChoice SdlChooseDisplay(int /*displayIndex*/) {
             return refusal ? Refused(refusal, " (SDL_VIDEODRIVER=wayland)") : Wayland();
         }
         if (std::strcmp(asked, "x11") == 0) return X11(nullptr);
-        return {nullptr, false, false, false, false, nullptr};  // SDL's own word on any other driver
+        return SdlDisplayChoice();  // SDL's own word on any other driver
     }
     const char* waylandRefusal = nullptr;
     if (IsSet("WAYLAND_DISPLAY")) {
@@ -56,7 +68,9 @@ SdlDisplayChoice SdlChooseDisplay(int /*displayIndex*/) {
     if (IsSet("DISPLAY")) return X11("x11");
     if (waylandRefusal) return Refused(waylandRefusal, ", and no X display is set (DISPLAY)");
     // Neither: SDL finds only its invisible drivers, which the show refuses.
-    return {nullptr, false, true, false, false, nullptr};
+    SdlDisplayChoice neither;
+    neither.guardian = true;
+    return neither;
 }
 
 const SdlDisplayChoice& SdlCurrentDisplay() { return current; }

@@ -20,21 +20,31 @@
 //
 //   On Wayland one SDL window serves the whole run (sdl_kept_window.h):
 //   SDL 2.26 cannot destroy a decorated Wayland window safely. And the swap
-//   does not wait for the compositor's frame callback: Mesa would wait for
-//   it without end while the window is hidden, and the show keeps drawing.
+//   waits for the compositor's frame callback, so the show draws no more
+//   frames than the output shows; SDL gives up waiting after ten of the
+//   output's frames, so a hidden window still draws, slowly, and the show
+//   still ends on time.
 //
 // Emulated modes are granted without touching the screen; the window covers
 // the output and the picture of the mode's size is scaled uniformly onto it,
 // centred, black around it (sdl_mode_emulation.cpp).
 #pragma once
 
+// Each choice sets by name what differs from these: SDL picks its driver,
+// modes are switched for real, and nothing else.
 struct SdlDisplayChoice {
-    const char* driver;   // SDL's video driver to ask for; null: SDL picks (its own drivers)
-    bool emulatedModes;   // modes granted without a switch, the picture scaled to the output
-    bool guardian;        // real switches happen: start the guardian that undoes them
-    bool keepWindow;      // the window is reshaped on F1, never destroyed before the end
-    bool swapUnthrottled; // swap interval 0: the swap never waits for the compositor
-    const char* refusal;  // why no display can be used; null when one can
+    // SDL's video driver to ask for; null: SDL picks (its own drivers).
+    const char* driver = nullptr;
+    // Modes granted without a switch, the picture scaled to the output.
+    bool emulatedModes = false;
+    // Real switches happen: start the guardian that undoes them.
+    bool guardian = false;
+    // The window is reshaped on F1, never destroyed before the end.
+    bool keepWindow = false;
+    // Swap interval 1: the compositor's frame callback paces the swap.
+    bool compositorPacedSwap = false;
+    // Why no display can be used; null when one can.
+    const char* refusal = nullptr;
 };
 
 // Decides for the display with that index (0: the first) from the

@@ -103,15 +103,17 @@ bool IsRealDisplayDriver(const char* driver) {
 
 bool SdlStartVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return IsRealDisplayDriver(SDL_GetCurrentVideoDriver());
-    static bool refused = false;
-    if (refused) return false;
+    // Tried once: a second try would print the libraries' complaints again
+    // and start another guardian for nothing.
+    static bool failed = false;
+    if (failed) return false;
+    failed = true;
     // The driver, and whether modes are real, before SDL looks at any
     // display: SDL could crash on a compositor it cannot use.
     const SdlDisplayChoice choice = SdlChooseDisplay(SdlModeDisplay());
     SdlSetCurrentDisplay(choice);
     if (choice.refusal) {
         std::fprintf(stderr, "ERROR: No display to show the window on: %s.\n", choice.refusal);
-        refused = true;
         return false;
     }
     if (choice.driver) SDL_SetHint(SDL_HINT_VIDEODRIVER, choice.driver);
@@ -124,7 +126,10 @@ bool SdlStartVideo() {
     // A fullscreen window that loses the focus keeps drawing, as a window does.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     ArmCleanup();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        SdlNoteFailure("SDL_InitSubSystem");
+        return false;
+    }
     if (!IsRealDisplayDriver(SDL_GetCurrentVideoDriver())) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
         return false;
@@ -132,6 +137,7 @@ bool SdlStartVideo() {
     // After SDL's video start, which sets a handler of its own that ends
     // the process through exit().
     XSetIOErrorHandler(OnDisplayLost);
+    failed = false;
     return true;
 }
 

@@ -15,6 +15,8 @@
 
 #include <SDL_opengl.h>
 
+#include "platform/own_queue/own_queue.h"
+
 namespace {
 
 PFNGLGENFRAMEBUFFERSPROC genFramebuffers;
@@ -106,15 +108,9 @@ bool SdlEmulationActive() { return active; }
 void SdlEmulationPresent(SDL_Window* window) {
     int outputWidth = 0, outputHeight = 0;
     SDL_GL_GetDrawableSize(window, &outputWidth, &outputHeight);
-    // The largest rectangle of the picture's aspect, centred (integer
-    // arithmetic: no rounding drift between the two sides).
-    int width = outputWidth, height = outputHeight;
-    if ((long)outputWidth * pictureHeight > (long)outputHeight * pictureWidth) {
-        width = (int)((long)outputHeight * pictureWidth / pictureHeight);
-    } else {
-        height = (int)((long)outputWidth * pictureHeight / pictureWidth);
-    }
-    const int left = (outputWidth - width) / 2, bottom = (outputHeight - height) / 2;
+    // Centred, so its margin from the bottom (GL's origin) is the one from the top.
+    const FittedPicture fitted = FitPicture(outputWidth, outputHeight, pictureWidth, pictureHeight);
+    const int left = fitted.left, bottom = fitted.top, width = fitted.width, height = fitted.height;
 
     bindFramebuffer(GL_FRAMEBUFFER, 0);
     glPushAttrib(GL_ALL_ATTRIB_BITS);

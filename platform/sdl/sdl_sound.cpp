@@ -17,7 +17,7 @@
 namespace {
 
 bool audioOpen = false;
-const int kOutputChannels = 2;       // stereo
+const int kOutputChannels = 2;
 const int kBufferSamples = 2048;     // per channel, about 46 ms at 44.1 kHz
 
 // The music formats, by the bytes a file of that format starts with.

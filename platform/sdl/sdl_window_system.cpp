@@ -42,21 +42,18 @@ namespace {
 
 // --- state ------------------------------------------------------------------
 
+// Everything the backend keeps between calls: one window at a time.
+struct SdlWindowBackend {
+    bool fullscreenGranted = false;  // a mode was granted and not yet given back
+    SDL_DisplayMode grantedMode = {};
+    SDL_Window* window = nullptr;
+    SDL_GLContext glContext = nullptr;
+    bool emulatedWindow = false;     // fullscreen over the output in an emulated mode
+    bool minimised = false;
+    bool signalQuitPosted = false;   // a quit signal becomes one quit message
+};
 
-bool fullscreenGranted = false;   // a mode was granted and not yet given back
-SDL_DisplayMode grantedMode;
-
-SDL_Window* window = nullptr;
-SDL_GLContext glContext = nullptr;
-bool emulatedWindow = false;       // fullscreen over the output in an emulated mode
-bool minimised = false;
-int cursorCount = 0;               // like the platform's show counter: visible at >= 0
-
-// Posted messages (the quit message) wait here; SDL's own events are
-// turned into messages one at a time as they are polled.
-bool signalQuitPosted = false;
-
-char moduleToken, iconToken, cursorToken;
+SdlWindowBackend backend;
 
 // --- keys -------------------------------------------------------------------
 
@@ -91,7 +88,6 @@ WPARAM VirtualKeyOf(SDL_Keycode key) {
 
 // --- messages ---------------------------------------------------------------
 
-
 bool KeyMessage(const SDL_KeyboardEvent& key, MessageRecord* message) {
     WPARAM virtualKey = VirtualKeyOf(key.keysym.sym);
     if (virtualKey == 0) return false;
@@ -105,9 +101,8 @@ bool KeyMessage(const SDL_KeyboardEvent& key, MessageRecord* message) {
     return true;
 }
 
-
 bool WindowMessage(const SDL_WindowEvent& event, MessageRecord* message) {
-    if (!window || event.windowID != SDL_GetWindowID(window)) return false;
+    if (!backend.window || event.windowID != SDL_GetWindowID(backend.window)) return false;
     switch (event.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             message->message = WM_SIZE;
@@ -115,18 +110,19 @@ bool WindowMessage(const SDL_WindowEvent& event, MessageRecord* message) {
             // An emulated mode's window is the mode's size, as on a switched
             // screen. A kept window says its size as it is now: an event
             // from before its last reshaping may still be on its way.
-            if (emulatedWindow) {
-                message->lParam = (LPARAM)MAKELONG((uint16_t)grantedMode.w, (uint16_t)grantedMode.h);
+            if (backend.emulatedWindow) {
+                const SDL_DisplayMode& mode = backend.grantedMode;
+                message->lParam = (LPARAM)MAKELONG((uint16_t)mode.w, (uint16_t)mode.h);
             } else if (SdlCurrentDisplay().keepWindow) {
                 int width = 0, height = 0;
-                SDL_GetWindowSize(window, &width, &height);
+                SDL_GetWindowSize(backend.window, &width, &height);
                 message->lParam = (LPARAM)MAKELONG((uint16_t)width, (uint16_t)height);
             } else {
                 message->lParam = (LPARAM)MAKELONG((uint16_t)event.data1, (uint16_t)event.data2);
             }
             return true;
         case SDL_WINDOWEVENT_MINIMIZED:
-            minimised = true;
+            backend.minimised = true;
             message->message = WM_ACTIVATE;
             message->wParam = MAKELONG(WA_INACTIVE, 1);
             message->lParam = 0;
@@ -134,8 +130,8 @@ bool WindowMessage(const SDL_WindowEvent& event, MessageRecord* message) {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_SHOWN:
-            if (!minimised) return false;
-            minimised = false;
+            if (!backend.minimised) return false;
+            backend.minimised = false;
             message->message = WM_ACTIVATE;
             message->wParam = MAKELONG(WA_ACTIVE, 0);
             message->lParam = 0;
@@ -144,8 +140,8 @@ bool WindowMessage(const SDL_WindowEvent& event, MessageRecord* message) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
             // A focus change carries the minimised state as it stands.
             message->message = WM_ACTIVATE;
-            message->wParam =
-                MAKELONG(event.event == SDL_WINDOWEVENT_FOCUS_GAINED ? WA_ACTIVE : WA_INACTIVE, minimised ? 1 : 0);
+            message->wParam = MAKELONG(event.event == SDL_WINDOWEVENT_FOCUS_GAINED ? WA_ACTIVE : WA_INACTIVE,
+                                       backend.minimised ? 1 : 0);
             message->lParam = 0;
             return true;
         case SDL_WINDOWEVENT_CLOSE:
@@ -161,7 +157,8 @@ bool WindowMessage(const SDL_WindowEvent& event, MessageRecord* message) {
 void RestoreDesktopMode() {
     bool stillSwitched = false;
     // An emulated mode changed nothing: its window simply goes.
-    if (window && !emulatedWindow && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) {
+    SDL_Window* window = backend.window;
+    if (window && !backend.emulatedWindow && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) {
         // Leaving fullscreen happens only on the way to destroying the
         // window, so an X11 window is unmapped first: SDL then has no window
         // manager to wait for (a tenth of a second where none runs).
@@ -176,17 +173,13 @@ void RestoreDesktopMode() {
         if (!stillSwitched) SdlAwaitWmDesktop();
     }
     // While the switch back has failed, the guardian stays ready to undo it.
-    if (fullscreenGranted && !stillSwitched) SdlTellGuardian(0, 0);
-    fullscreenGranted = false;
+    if (backend.fullscreenGranted && !stillSwitched) SdlTellGuardian(0, 0);
+    backend.fullscreenGranted = false;
 }
-
-bool IsCurrentWindow(HWND handle) { return window && handle == (HWND)window; }
 
 }  // namespace
 
-HINSTANCE GetModuleHandleA(const char*) { return (HINSTANCE)&moduleToken; }
-HICON LoadIconA(HINSTANCE, int) { return (HICON)&iconToken; }
-HCURSOR LoadCursorA(HINSTANCE, int) { return (HCURSOR)&cursorToken; }
+HWND OwnCurrentWindow() { return (HWND)backend.window; }
 
 uint16_t RegisterClassA(const WindowClassRecord* windowClass) {
     if (!RegisterOwnClass(windowClass)) return 0;
@@ -201,10 +194,6 @@ uint16_t RegisterClassA(const WindowClassRecord* windowClass) {
     return 1;
 }
 
-bool UnregisterClassA(const char* className, HINSTANCE instance) {
-    return instance && UnregisterOwnClass(className);
-}
-
 int32_t ChangeDisplaySettingsA(const DisplayModeRequest* mode, DWORD) {
     if (!mode) {
         RestoreDesktopMode();
@@ -213,10 +202,10 @@ int32_t ChangeDisplaySettingsA(const DisplayModeRequest* mode, DWORD) {
     if (!SdlStartVideo()) return DISP_CHANGE_FAILED;
     if (SdlCurrentDisplay().emulatedModes) {
         if (mode->width == 0 || mode->height == 0) return DISP_CHANGE_FAILED;
-        grantedMode = {};
-        grantedMode.w = (int)mode->width;
-        grantedMode.h = (int)mode->height;
-        fullscreenGranted = true;
+        backend.grantedMode = {};
+        backend.grantedMode.w = (int)mode->width;
+        backend.grantedMode.h = (int)mode->height;
+        backend.fullscreenGranted = true;
         return DISP_CHANGE_SUCCESSFUL;
     }
     int count = SDL_GetNumDisplayModes(SdlModeDisplay());
@@ -225,8 +214,8 @@ int32_t ChangeDisplaySettingsA(const DisplayModeRequest* mode, DWORD) {
         if (SDL_GetDisplayMode(SdlModeDisplay(), i, &offered) != 0) continue;
         if (offered.w == (int)mode->width && offered.h == (int)mode->height &&
             SDL_BITSPERPIXEL(offered.format) >= 24) {
-            grantedMode = offered;
-            fullscreenGranted = true;
+            backend.grantedMode = offered;
+            backend.fullscreenGranted = true;
             // Before the switch: a process killed in between leaves the
             // guardian knowing which mode to undo.
             SdlTellGuardian(offered.w, offered.h);
@@ -237,16 +226,14 @@ int32_t ChangeDisplaySettingsA(const DisplayModeRequest* mode, DWORD) {
 }
 
 int ShowCursor(bool show) {
-    cursorCount += show ? 1 : -1;
-    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
-    return cursorCount;
+    int count = CountCursorShows(show);
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(count >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    return count;
 }
-
-bool AdjustWindowRectEx(WindowRect* rect, DWORD, bool, DWORD) { return rect != nullptr; }
 
 HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD style, int x, int y, int width,
                      int height, HWND, const void*, HINSTANCE, const void*) {
-    if (window || !className || !IsOwnClass(className)) return nullptr;
+    if (backend.window || !className || !IsOwnClass(className)) return nullptr;
     SdlPlaceOnChosenDisplay(&x, &y);
 
     // The show's one pixel format: 8-bit RGB, a depth buffer, double
@@ -260,98 +247,97 @@ HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD styl
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     bool popup = (style & WS_POPUP) != 0;
-    bool emulated = popup && fullscreenGranted && SdlCurrentDisplay().emulatedModes;
+    bool emulated = popup && backend.fullscreenGranted && SdlCurrentDisplay().emulatedModes;
     // In desktop units, on a scaled desktop too: the compositor scales.
     if (emulated) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    else if (popup && fullscreenGranted) flags |= SDL_WINDOW_FULLSCREEN;
+    else if (popup && backend.fullscreenGranted) flags |= SDL_WINDOW_FULLSCREEN;
     else if (popup) flags |= SDL_WINDOW_BORDERLESS;
     else flags |= SDL_WINDOW_RESIZABLE;
 
-    window = SdlReuseKeptWindow(title, width, height, flags);
-    if (!window) window = SDL_CreateWindow(title, x, y, width, height, flags);
-    if (!window) return nullptr;
-    emulatedWindow = emulated;
-    if (!emulated && (flags & SDL_WINDOW_FULLSCREEN)) {
-        SDL_SetWindowDisplayMode(window, &grantedMode);
-        SdlNoteWmDesktop(window);  // before ShowWindow switches the mode
+    backend.window = SdlReuseKeptWindow(title, width, height, flags);
+    if (!backend.window) backend.window = SDL_CreateWindow(title, x, y, width, height, flags);
+    if (!backend.window) {
+        SdlNoteFailure("SDL_CreateWindow");
+        return nullptr;
     }
-    minimised = false;
+    backend.emulatedWindow = emulated;
+    if (!emulated && (flags & SDL_WINDOW_FULLSCREEN)) {
+        SDL_SetWindowDisplayMode(backend.window, &backend.grantedMode);
+        SdlNoteWmDesktop(backend.window);  // before ShowWindow switches the mode
+    }
+    backend.minimised = false;
     SDL_DisableScreenSaver();
-    return (HWND)window;
+    return (HWND)backend.window;
 }
 
 bool DestroyWindow(HWND handle) {
-    if (!IsCurrentWindow(handle)) return false;
-    if (SdlCurrentDisplay().keepWindow) SdlKeepWindow(window);
-    else SDL_DestroyWindow(window);
-    window = nullptr;
-    emulatedWindow = false;
+    if (!IsOwnCurrentWindow(handle)) return false;
+    if (SdlCurrentDisplay().keepWindow) SdlKeepWindow(backend.window);
+    else SDL_DestroyWindow(backend.window);
+    backend.window = nullptr;
+    backend.emulatedWindow = false;
     SDL_EnableScreenSaver();
     return true;
 }
 
 bool ShowWindow(HWND handle, int) {
-    if (!IsCurrentWindow(handle)) return false;
-    SDL_ShowWindow(window);  // a fullscreen window switches the screen's mode here
+    if (!IsOwnCurrentWindow(handle)) return false;
+    SDL_ShowWindow(backend.window);  // a fullscreen window switches the screen's mode here
     return true;
 }
 
 bool SetForegroundWindow(HWND handle) {
-    if (!IsCurrentWindow(handle)) return false;
-    SDL_RaiseWindow(window);
+    if (!IsOwnCurrentWindow(handle)) return false;
+    SDL_RaiseWindow(backend.window);
     return true;
 }
 
 HWND SetFocus(HWND handle) {
-    if (!IsCurrentWindow(handle)) return nullptr;
-    SDL_SetWindowInputFocus(window);
+    if (!IsOwnCurrentWindow(handle)) return nullptr;
+    SDL_SetWindowInputFocus(backend.window);
     return handle;
 }
 
-HDC GetDC(HWND handle) { return IsCurrentWindow(handle) ? (HDC)window : nullptr; }
-
-int ReleaseDC(HWND handle, HDC dc) { return IsCurrentWindow(handle) && dc == (HDC)window ? 1 : 0; }
-
-int ChoosePixelFormat(HDC dc, const PixelFormatRequest* request) {
-    if (!window || dc != (HDC)window || !FitsSingleGlFormat(request)) return 0;
-    return 1;  // the window's own format
-}
-
-bool SetPixelFormat(HDC dc, int formatIndex, const PixelFormatRequest* request) {
-    return window && dc == (HDC)window && formatIndex == 1 && request;
-}
-
 HGLRC wglCreateContext(HDC dc) {
-    if (!window || dc != (HDC)window || glContext) return nullptr;
-    glContext = SDL_GL_CreateContext(window);
-    if (!glContext) return nullptr;
+    if (!IsOwnCurrentWindow((HWND)dc) || backend.glContext) return nullptr;
+    backend.glContext = SDL_GL_CreateContext(backend.window);
+    if (!backend.glContext) {
+        SdlNoteFailure("SDL_GL_CreateContext");
+        return nullptr;
+    }
     // Without framebuffer objects the picture fills the output unscaled
     // for aspect: still the show, stretched.
-    if (emulatedWindow) SdlEmulationStart(grantedMode.w, grantedMode.h);
-    if (SdlCurrentDisplay().swapUnthrottled) SDL_GL_SetSwapInterval(0);
+    if (backend.emulatedWindow) SdlEmulationStart(backend.grantedMode.w, backend.grantedMode.h);
+    // SDL's Wayland swap does not wait unless asked to; asked, it waits for
+    // the compositor's frame callback at most ten of the output's frames,
+    // so a hidden window still moves on, slowly.
+    if (SdlCurrentDisplay().compositorPacedSwap) SDL_GL_SetSwapInterval(1);
     // SDL makes a new context current at once; here that is a step of its own.
-    SDL_GL_MakeCurrent(window, nullptr);
-    return (HGLRC)glContext;
+    SDL_GL_MakeCurrent(backend.window, nullptr);
+    return (HGLRC)backend.glContext;
 }
 
 bool wglMakeCurrent(HDC dc, HGLRC rc) {
-    if (!dc && !rc) return SDL_GL_MakeCurrent(window, nullptr) == 0;
-    if (!window || dc != (HDC)window || !rc || rc != (HGLRC)glContext) return false;
-    return SDL_GL_MakeCurrent(window, glContext) == 0;
+    if (dc || rc) {
+        if (!IsOwnCurrentWindow((HWND)dc) || !rc || rc != (HGLRC)backend.glContext) return false;
+    }
+    if (SDL_GL_MakeCurrent(backend.window, dc ? backend.glContext : nullptr) == 0) return true;
+    SdlNoteFailure("SDL_GL_MakeCurrent");
+    return false;
 }
 
 bool wglDeleteContext(HGLRC rc) {
-    if (!rc || rc != (HGLRC)glContext) return false;
-    SDL_GL_DeleteContext(glContext);
-    glContext = nullptr;
+    if (!rc || rc != (HGLRC)backend.glContext) return false;
+    SDL_GL_DeleteContext(backend.glContext);
+    backend.glContext = nullptr;
     SdlEmulationForget();
     return true;
 }
 
 bool SwapBuffers(HDC dc) {
-    if (!window || dc != (HDC)window) return false;
-    if (SdlEmulationActive()) SdlEmulationPresent(window);
-    else SDL_GL_SwapWindow(window);
+    if (!IsOwnCurrentWindow((HWND)dc)) return false;
+    if (SdlEmulationActive()) SdlEmulationPresent(backend.window);
+    else SDL_GL_SwapWindow(backend.window);
     return true;
 }
 
@@ -370,34 +356,38 @@ int MessageBoxA(HWND, const char* text, const char* caption, UINT flags) {
     };
     SDL_MessageBoxData box = {};
     box.flags = kind;
-    box.window = nullptr;  // no owner
+    box.window = nullptr;
     box.title = caption;
     box.message = text;
     box.buttons = question ? yesNo : ok;
     box.numbuttons = question ? 2 : 1;
 
+    // Without a display no box is tried: SDL would hand it to zenity, which
+    // cannot open one either, and whose exit would read as a closed box.
+    // The text still reaches the user, and a question nobody can answer is
+    // answered No.
     int answer = -1;
-    if (SDL_ShowMessageBox(&box, &answer) != 0) {
-        // No display to show a box on: the text still reaches the user, and
-        // a question nobody can answer is answered No.
+    if (!SdlStartVideo() || SDL_ShowMessageBox(&box, &answer) != 0) {
         std::fprintf(stderr, "%s: %s\n", caption, text);
+        SdlTellFailure();
         return question ? IDNO : IDOK;
     }
+    SdlTellFailure();
     if (answer < 0) return question ? IDNO : IDOK;  // the box was closed without a choice
     return answer;
 }
 
 bool PeekMessageA(MessageRecord* message, HWND, UINT, UINT, UINT) {
     // A quit signal ends the loop the ordinary way (sdl_lifetime.cpp).
-    if (SdlPendingQuitSignal() && !signalQuitPosted) {
-        signalQuitPosted = true;
-        PostOwnMessage((HWND)window, WM_QUIT, 0, 0);
+    if (SdlPendingQuitSignal() && !backend.signalQuitPosted) {
+        backend.signalQuitPosted = true;
+        PostOwnMessage((HWND)backend.window, WM_QUIT, 0, 0);
     }
     if (TakeOwnPostedMessage(message)) return true;
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        message->window = (HWND)window;
+        message->window = (HWND)backend.window;
         switch (event.type) {
             case SDL_KEYDOWN:
             case SDL_KEYUP:

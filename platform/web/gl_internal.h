@@ -7,9 +7,20 @@
 // includes this.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/web/gl_math.h"
+
+// A colour component as GL keeps it: clamped to 0..1.
+inline float Clamp01(float value) { return std::min(1.0f, std::max(0.0f, value)); }
+
+// Bytes from one row of RGB pixels to the next in memory the scene hands
+// over, each row padded to GL_UNPACK_ALIGNMENT.
+inline size_t RgbRowBytes(int width, int alignment) {
+    return (size_t(width) * 3 + alignment - 1) / alignment * alignment;
+}
 
 // One corner of a triangle as the shaders take it.
 struct BatchVertex {

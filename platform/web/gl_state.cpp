@@ -31,8 +31,6 @@ bool* Capability(GLenum cap) {
     return nullptr;  // the others this GL does not draw with
 }
 
-float Clamp01(float value) { return std::min(1.0f, std::max(0.0f, value)); }
-
 }  // namespace
 
 void ResetGlState(int width, int height) {

@@ -154,7 +154,7 @@ void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei widt
     }
     if (format != GL_RGB && format != GL_BGR_EXT) return;
 
-    const size_t rowBytes = (size_t(width) * 3 + unpackAlignment - 1) / unpackAlignment * unpackAlignment;
+    const size_t rowBytes = RgbRowBytes(width, unpackAlignment);
     packed.resize(size_t(width) * height * 3);
     const unsigned char* in = static_cast<const unsigned char*>(pixels);
     const bool bgr = format == GL_BGR_EXT;

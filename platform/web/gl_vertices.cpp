@@ -30,8 +30,6 @@ struct ClientArray {
 };
 ClientArray vertexArray, texCoordArray;
 
-float Clamp01(float value) { return std::min(1.0f, std::max(0.0f, value)); }
-
 void EmitTriangle(const BatchVertex& a, const BatchVertex& b, const BatchVertex& c) {
     BatchVertex* to = AddTriangle(primitiveState);
     to[0] = a;

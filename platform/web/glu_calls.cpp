@@ -57,8 +57,7 @@ GLint gluBuild2DMipmaps(GLenum target, GLint, GLsizei width, GLsizei height, GLe
         levelWidth = std::max(1, levelWidth / 2);
         levelHeight = std::max(1, levelHeight / 2);
     }
-    const int alignment = UnpackAlignment();
-    const size_t rowBytes = (size_t(width) * 3 + alignment - 1) / alignment * alignment;
+    const size_t rowBytes = RgbRowBytes(width, UnpackAlignment());
     levelBuffer.resize(size_t(levelWidth) * levelHeight * 3);
     MakeMipmapBase(static_cast<const unsigned char*>(data), width, height, rowBytes, format == GL_BGR_EXT,
                    levelBuffer.data(), levelWidth, levelHeight);

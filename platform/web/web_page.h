@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "platform/win_defs.h"
+
 extern "C" {
 
 // --- window (web_page.js) -----------------------------------------------------
@@ -18,15 +20,25 @@ void web_listen_to_page();
 // the page holds it; its CSS selector is written to selector.
 int web_create_window(const char* title, int width, int height, char* selector, int selectorLength);
 void web_destroy_window();
+// The page's size in CSS pixels, and where on it the canvas is shown.
+void web_page_size(int* width, int* height);
+void web_place_canvas(int left, int top, int width, int height);
 // Into or out of the browser's fullscreen; a refusal is only noted.
 void web_toggle_fullscreen();
 void web_show_cursor(int visible);
-// Takes the oldest page message; 0 when there is none.
-int web_take_message(uint32_t* message, uint32_t* wParam, int32_t* lParam);
-// 1 while the page is hidden (the window minimised).
-int web_page_hidden();
-int web_message_box(const char* text, const char* caption, uint32_t flags);
-// WebGL could not be had: the page says so in plain words.
+// Takes the oldest page event as the browser gave it: its type ("keydown",
+// "keyup", "visibilitychange", "focus", "blur", "resize"), a key's code
+// (KeyboardEvent.code, "" for the others), whether it repeats, whether Alt
+// was held, and whether the page was hidden then. 0 when there is none.
+int web_take_event(char* type, int typeLength, char* code, int codeLength, int* repeat, int* altHeld,
+                   int* hidden);
+// A question the viewer answers: 1 for yes.
+int web_ask(const char* text, const char* caption);
+// A message kept for the page to show when the show ends; a failure noted
+// since the last one is added on the browser's console.
+void web_tell(const char* text, const char* caption);
+// WebGL could not be had: the page says so in plain words, and the next
+// message tells the browser's reason.
 void web_note_no_webgl();
 
 // --- giving control back to the browser (Asyncify) ------------------------
@@ -59,6 +71,12 @@ void web_music_stop();
 }  // extern "C"
 
 // --- shared between the backend's files ------------------------------------------
+// The oldest page event that makes a window message, as that message
+// (web_page_events.cpp); false when none is waiting.
+bool TakePageMessage(MessageRecord* message);
+// Shows the window's canvas as a screen shows a mode it cannot switch to,
+// on the page as large as it now is (web_window_system.cpp).
+void PlaceWindowOnPage();
 // The "#t=" moment: the clock (web_clock.cpp) then runs on frames, not time.
 bool MomentLink();
 // Frame numbers of the moment's virtual clock: held at the origin until the

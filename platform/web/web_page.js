@@ -13,74 +13,29 @@
 
 mergeInto(LibraryManager.library, {
   $WebShow: {
-    queue: [],            // [message, wParam, lParam], oldest first
+    queue: [],            // [type, code, repeat, altKey, hidden] of each event, oldest first
     canvas: null,
     wake: null,           // ends a web_idle pause early
-    hidden: false,
     listeners: [],
     messages: [],         // what message boxes said, for the page
     noWebGL: false,
+    contextError: '',     // the browser's own reason for refusing a WebGL context
+    failure: null,        // the failed call and its reason, for the next message box
     ended: false,
 
-    // Virtual-key codes of the keys by their place on the keyboard.
-    keyCode: function(code) {
-      var match;
-      if ((match = /^Key([A-Z])$/.exec(code))) return match[1].charCodeAt(0);
-      if ((match = /^Digit([0-9])$/.exec(code))) return 48 + Number(match[1]);
-      if ((match = /^Numpad([0-9])$/.exec(code))) return 96 + Number(match[1]);
-      if ((match = /^F([0-9]+)$/.exec(code)) && match[1] >= 1 && match[1] <= 12) return 111 + Number(match[1]);
-      return {
-        Backspace: 8, Tab: 9, Enter: 13, NumpadEnter: 13, ShiftLeft: 16, ShiftRight: 16,
-        ControlLeft: 17, ControlRight: 17, AltLeft: 18, AltRight: 18, Pause: 19, CapsLock: 20,
-        Escape: 27, Space: 32, PageUp: 33, PageDown: 34, End: 35, Home: 36, ArrowLeft: 37,
-        ArrowUp: 38, ArrowRight: 39, ArrowDown: 40, Insert: 45, Delete: 46
-      }[code] || 0;
-    },
-
-    post: function(message, wParam, lParam) {
-      WebShow.queue.push([message, wParam, lParam]);
+    post: function(entry) {
+      WebShow.queue.push(entry);
       if (WebShow.wake) WebShow.wake();
     },
 
-    onKey: function(event) {
-      var key = WebShow.keyCode(event.code);
-      if (!key) return;
+    // Keys, the page's visibility, its focus and its size changes go to the
+    // show as the browser gave them; web_page_events.cpp makes window
+    // messages of them, and places the picture again on a resize.
+    onEvent: function(event) {
       // F1 is the show's, not the browser's help.
-      if (key === 112) event.preventDefault();
-      var down = event.type === 'keydown';
-      // F10, Alt itself and keys held with Alt are system keys.
-      var system = key === 121 || key === 18 || event.altKey;
-      var message = down ? (system ? 260 : 256) : (system ? 261 : 257);
-      // Repeat count 1; bit 30: the key was already down.
-      WebShow.post(message, key, 1 | ((event.repeat || !down) ? (1 << 30) : 0));
-    },
-
-    onVisibility: function() {
-      var hidden = document.visibilityState === 'hidden';
-      if (hidden === WebShow.hidden) return;
-      WebShow.hidden = hidden;
-      // Hidden is minimised: WA_INACTIVE with the minimised flag, then WA_ACTIVE.
-      WebShow.post(6, hidden ? 0x10000 : 1, 0);
-    },
-
-    onFocus: function(event) {
-      // A focus change carries the minimised state as it stands.
-      WebShow.post(6, (event.type === 'focus' ? 1 : 0) | (WebShow.hidden ? 0x10000 : 0), 0);
-    },
-
-    // The picture as a screen shows a mode it cannot switch to: the
-    // window's pixels scaled alike both ways to the largest size the page
-    // holds, centred, black around it. The canvas keeps the window's size.
-    place: function() {
-      var canvas = WebShow.canvas;
-      if (!canvas) return;
-      var aspect = canvas.width / canvas.height;
-      var pageWidth = window.innerWidth, pageHeight = window.innerHeight;
-      var width = Math.min(pageWidth, pageHeight * aspect), height = width / aspect;
-      canvas.style.left = (pageWidth - width) / 2 + 'px';
-      canvas.style.top = (pageHeight - height) / 2 + 'px';
-      canvas.style.width = width + 'px';
-      canvas.style.height = height + 'px';
+      if (event.code === 'F1') event.preventDefault();
+      WebShow.post([event.type, event.code || '', event.repeat ? 1 : 0, event.altKey ? 1 : 0,
+                    document.visibilityState === 'hidden' ? 1 : 0]);
     },
 
     // A window's WebGL context goes with it at once: the browser would keep
@@ -96,6 +51,24 @@ mergeInto(LibraryManager.library, {
       canvas.remove();
     },
 
+    // Where the browser offers the Keyboard Lock API (Chromium's), a page
+    // in fullscreen may have Esc for itself: one Esc then ends the show as
+    // on the desktop, and holding Esc leaves fullscreen (the browser says
+    // so when it enters). Elsewhere the browser keeps the first Esc.
+    lockEscape: function() {
+      var keyboard = navigator.keyboard;
+      if (!keyboard || !keyboard.lock) return;
+      try {
+        var locked = keyboard.lock(['Escape']);
+        if (locked && locked.catch) locked.catch(function() {});
+      } catch (error) {}
+    },
+
+    unlockEscape: function() {
+      var keyboard = navigator.keyboard;
+      if (keyboard && keyboard.unlock) keyboard.unlock();
+    },
+
     stopListening: function() {
       WebShow.listeners.forEach(function(entry) { entry[0].removeEventListener(entry[1], entry[2]); });
       WebShow.listeners = [];
@@ -105,6 +78,7 @@ mergeInto(LibraryManager.library, {
       if (WebShow.ended) return;
       WebShow.ended = true;
       WebShow.stopListening();
+      WebShow.unlockEscape();
       var audio = Module['page'].audio;
       if (audio) audio.pause();
       WebShow.removeCanvas();
@@ -119,15 +93,14 @@ mergeInto(LibraryManager.library, {
       target.addEventListener(type, handler);
       WebShow.listeners.push([target, type, handler]);
     };
-    listen(window, 'resize', WebShow.place);
+    listen(window, 'resize', WebShow.onEvent);
     // A held moment takes no keys and runs the same hidden or shown.
     if (Module['page'].moment) return;
-    listen(window, 'keydown', WebShow.onKey);
-    listen(window, 'keyup', WebShow.onKey);
-    listen(window, 'focus', WebShow.onFocus);
-    listen(window, 'blur', WebShow.onFocus);
-    listen(document, 'visibilitychange', WebShow.onVisibility);
-    WebShow.hidden = document.visibilityState === 'hidden';
+    listen(window, 'keydown', WebShow.onEvent);
+    listen(window, 'keyup', WebShow.onEvent);
+    listen(window, 'focus', WebShow.onEvent);
+    listen(window, 'blur', WebShow.onEvent);
+    listen(document, 'visibilitychange', WebShow.onEvent);
   },
 
   web_create_window__deps: ['$WebShow'],
@@ -138,26 +111,47 @@ mergeInto(LibraryManager.library, {
     canvas.style.position = 'absolute';
     canvas.width = width;
     canvas.height = height;
+    canvas.addEventListener('webglcontextcreationerror', function(event) {
+      WebShow.contextError = event.statusMessage || '';
+    });
     WebShow.canvas = canvas;
-    WebShow.place();
     Module['page'].stage.appendChild(canvas);
     document.title = UTF8ToString(title);
     stringToUTF8('#' + canvas.id, selector, selectorLength);
     return 1;
   },
 
+  web_page_size: function(width, height) {
+    HEAP32[width >> 2] = window.innerWidth;
+    HEAP32[height >> 2] = window.innerHeight;
+  },
+
+  web_place_canvas__deps: ['$WebShow'],
+  web_place_canvas: function(left, top, width, height) {
+    var canvas = WebShow.canvas;
+    if (!canvas) return;
+    canvas.style.left = left + 'px';
+    canvas.style.top = top + 'px';
+    canvas.style.width = width + 'px';
+    canvas.style.height = height + 'px';
+  },
+
   web_destroy_window__deps: ['$WebShow'],
   web_destroy_window: function() { WebShow.removeCanvas(); },
 
+  web_toggle_fullscreen__deps: ['$WebShow'],
   web_toggle_fullscreen: function() {
     var page = document, element = document.documentElement;
     var ignore = function() {};
     try {
       var result;
       if (page.fullscreenElement || page.webkitFullscreenElement) {
+        WebShow.unlockEscape();
         result = (page.exitFullscreen || page.webkitExitFullscreen).call(page);
       } else if (element.requestFullscreen || element.webkitRequestFullscreen) {
         result = (element.requestFullscreen || element.webkitRequestFullscreen).call(element);
+        // The lock takes hold only in fullscreen, so it is asked for there.
+        if (result && result.then) result = result.then(WebShow.lockEscape);
       }
       // A refusal leaves the show in the page.
       if (result && result.catch) result.catch(ignore);
@@ -169,31 +163,36 @@ mergeInto(LibraryManager.library, {
     Module['page'].stage.style.cursor = visible ? '' : 'none';
   },
 
-  web_take_message__deps: ['$WebShow'],
-  web_take_message: function(message, wParam, lParam) {
+  web_take_event__deps: ['$WebShow'],
+  web_take_event: function(type, typeLength, code, codeLength, repeat, altHeld, hidden) {
     var next = WebShow.queue.shift();
     if (!next) return 0;
-    HEAPU32[message >> 2] = next[0];
-    HEAPU32[wParam >> 2] = next[1];
-    HEAP32[lParam >> 2] = next[2];
+    stringToUTF8(next[0], type, typeLength);
+    stringToUTF8(next[1], code, codeLength);
+    HEAP32[repeat >> 2] = next[2];
+    HEAP32[altHeld >> 2] = next[3];
+    HEAP32[hidden >> 2] = next[4];
     return 1;
   },
 
-  web_page_hidden__deps: ['$WebShow'],
-  web_page_hidden: function() { return WebShow.hidden ? 1 : 0; },
+  web_ask: function(text, caption) {
+    return window.confirm(UTF8ToString(caption) + '\n\n' + UTF8ToString(text)) ? 1 : 0;
+  },
 
-  web_message_box__deps: ['$WebShow'],
-  web_message_box: function(text, caption, flags) {
-    text = UTF8ToString(text);
-    caption = UTF8ToString(caption);
-    // A question is asked; anything else is kept for the page to show.
-    if ((flags & 0x0F) === 4) return window.confirm(caption + '\n\n' + text) ? 6 : 7;
-    WebShow.messages.push(caption + ': ' + text);
-    return 1;
+  web_tell__deps: ['$WebShow'],
+  web_tell: function(text, caption) {
+    WebShow.messages.push(UTF8ToString(caption) + ': ' + UTF8ToString(text));
+    // After the message, why: the browser's console is the page's standard error.
+    if (WebShow.failure) console.error('ambrelune: ' + WebShow.failure);
+    WebShow.failure = null;
   },
 
   web_note_no_webgl__deps: ['$WebShow'],
-  web_note_no_webgl: function() { WebShow.noWebGL = true; },
+  web_note_no_webgl: function() {
+    WebShow.noWebGL = true;
+    WebShow.failure = 'emscripten_webgl_create_context: ' +
+                      (WebShow.contextError || 'the browser gave no reason');
+  },
 
   web_wait_frame__deps: ['$WebShow'],
   web_wait_frame: function() {

@@ -7,8 +7,9 @@
 // - A display mode cannot be switched from a page: every mode is granted
 //   and shown as a screen shows a mode it cannot switch to, the canvas of
 //   the window's size scaled alike both ways to the largest picture the
-//   page holds, centred, black around it. The shell and the scene see the
-//   size they asked for; the page's own size never reaches them.
+//   page holds, centred, black around it (FitPicture, as the SDL backend's
+//   emulated modes). The shell and the scene see the size they asked for;
+//   the page's own size never reaches them.
 // - Every window after the first goes into or out of the browser's
 //   fullscreen: that is F1's toggle. The browser may refuse; the show then
 //   goes on in the page.
@@ -21,7 +22,6 @@
 //   frame is drawn and held; no keys, no music.
 #include <emscripten/html5.h>
 
-
 #include "platform/own_queue/own_queue.h"
 #include "platform/web/gl_internal.h"
 #include "platform/web/webgl_device.h"
@@ -30,19 +30,21 @@
 
 namespace {
 
-bool window = false;
-int windowsMade = 0;
-char canvasSelector[64];
-int windowWidth = 0, windowHeight = 0;
-EMSCRIPTEN_WEBGL_CONTEXT_HANDLE glContext = 0;
-bool glContextStarted = false;  // made current once: its GL state is set up
-int cursorCount = 0;            // like the platform's show counter: visible at >= 0
-bool swappedSinceIdle = false;
+// Everything the backend keeps between calls: one canvas at a time.
+struct WebWindowBackend {
+    bool window = false;            // a canvas is on the page
+    int windowsMade = 0;            // every one after the first toggles fullscreen
+    char canvasSelector[64] = "";
+    int windowWidth = 0, windowHeight = 0;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE glContext = 0;
+    bool glContextStarted = false;  // made current once: its GL state is set up
+    bool swappedSinceIdle = false;  // a frame was drawn since the queue was last empty
+};
 
-char moduleToken, iconToken, cursorToken, windowToken;
+WebWindowBackend backend;
+
+char windowToken;
 HWND const kWindow = (HWND)&windowToken;
-
-bool IsCurrentWindow(HWND handle) { return window && handle == kWindow; }
 
 // The moment's frames: the swap moves the clock on instead of waiting for
 // the browser, and the moment's own frame is the only one drawn.
@@ -51,7 +53,13 @@ void SwapMomentFrame() {
     if (frame >= MomentTargetFrame()) {
         web_wait_frame();
         web_moment_shown();
-        web_halt();
+        // Held for good; only the page's size can change, and the picture
+        // follows it.
+        for (;;) {
+            web_idle();
+            MessageRecord message;
+            while (TakePageMessage(&message)) {}
+        }
     }
     EnterMomentFrame(frame + 1);
     DiscardDrawing(frame + 1 != MomentTargetFrame());
@@ -66,9 +74,15 @@ void SwapMomentFrame() {
 
 }  // namespace
 
-HINSTANCE GetModuleHandleA(const char*) { return (HINSTANCE)&moduleToken; }
-HICON LoadIconA(HINSTANCE, int) { return (HICON)&iconToken; }
-HCURSOR LoadCursorA(HINSTANCE, int) { return (HCURSOR)&cursorToken; }
+HWND OwnCurrentWindow() { return backend.window ? kWindow : nullptr; }
+
+void PlaceWindowOnPage() {
+    if (!backend.window) return;
+    int pageWidth = 0, pageHeight = 0;
+    web_page_size(&pageWidth, &pageHeight);
+    const FittedPicture fitted = FitPicture(pageWidth, pageHeight, backend.windowWidth, backend.windowHeight);
+    web_place_canvas(fitted.left, fitted.top, fitted.width, fitted.height);
+}
 
 uint16_t RegisterClassA(const WindowClassRecord* windowClass) {
     if (!RegisterOwnClass(windowClass)) return 0;
@@ -76,60 +90,43 @@ uint16_t RegisterClassA(const WindowClassRecord* windowClass) {
     return 1;
 }
 
-bool UnregisterClassA(const char* className, HINSTANCE instance) {
-    return instance && UnregisterOwnClass(className);
-}
-
 // The page shows any mode (see the limits above).
 int32_t ChangeDisplaySettingsA(const DisplayModeRequest*, DWORD) { return DISP_CHANGE_SUCCESSFUL; }
 
 int ShowCursor(bool show) {
-    cursorCount += show ? 1 : -1;
-    web_show_cursor(cursorCount >= 0);
-    return cursorCount;
+    int count = CountCursorShows(show);
+    web_show_cursor(count >= 0);
+    return count;
 }
-
-// The page draws no frame around a canvas.
-bool AdjustWindowRectEx(WindowRect* rect, DWORD, bool, DWORD) { return rect != nullptr; }
 
 HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD, int, int, int width, int height,
                      HWND, const void*, HINSTANCE, const void*) {
-    if (window || !className || !IsOwnClass(className) || width <= 0 || height <= 0)
+    if (backend.window || !className || !IsOwnClass(className) || width <= 0 || height <= 0)
         return nullptr;
-    if (!web_create_window(title ? title : "", width, height, canvasSelector, sizeof canvasSelector)) return nullptr;
-    window = true;
-    windowWidth = width;
-    windowHeight = height;
-    if (windowsMade++ > 0 && !MomentLink()) web_toggle_fullscreen();
+    if (!web_create_window(title ? title : "", width, height, backend.canvasSelector,
+                           sizeof backend.canvasSelector))
+        return nullptr;
+    backend.window = true;
+    backend.windowWidth = width;
+    backend.windowHeight = height;
+    PlaceWindowOnPage();
+    if (backend.windowsMade++ > 0 && !MomentLink()) web_toggle_fullscreen();
     return kWindow;
 }
 
 bool DestroyWindow(HWND handle) {
-    if (!IsCurrentWindow(handle)) return false;
+    if (!IsOwnCurrentWindow(handle)) return false;
     web_destroy_window();
-    window = false;
+    backend.window = false;
     return true;
 }
 
-bool ShowWindow(HWND handle, int) { return IsCurrentWindow(handle); }
-bool SetForegroundWindow(HWND handle) { return IsCurrentWindow(handle); }
-HWND SetFocus(HWND handle) { return IsCurrentWindow(handle) ? handle : nullptr; }
-
-HDC GetDC(HWND handle) { return IsCurrentWindow(handle) ? (HDC)handle : nullptr; }
-
-int ReleaseDC(HWND handle, HDC dc) { return IsCurrentWindow(handle) && dc == (HDC)handle ? 1 : 0; }
-
-int ChoosePixelFormat(HDC dc, const PixelFormatRequest* request) {
-    if (!window || dc != (HDC)kWindow || !FitsSingleGlFormat(request)) return 0;
-    return 1;  // the canvas's own format
-}
-
-bool SetPixelFormat(HDC dc, int formatIndex, const PixelFormatRequest* request) {
-    return window && dc == (HDC)kWindow && formatIndex == 1 && request;
-}
+bool ShowWindow(HWND handle, int) { return IsOwnCurrentWindow(handle); }
+bool SetForegroundWindow(HWND handle) { return IsOwnCurrentWindow(handle); }
+HWND SetFocus(HWND handle) { return IsOwnCurrentWindow(handle) ? handle : nullptr; }
 
 HGLRC wglCreateContext(HDC dc) {
-    if (!window || dc != (HDC)kWindow || glContext) return nullptr;
+    if (!IsOwnCurrentWindow((HWND)dc) || backend.glContext) return nullptr;
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     // 8-bit RGB and a depth buffer, drawn as Mesa draws: no alpha to
@@ -144,14 +141,14 @@ HGLRC wglCreateContext(HDC dc) {
     // Our GL asks WebGL 1 for nothing beyond its core.
     attributes.enableExtensionsByDefault = false;
     attributes.minorVersion = 0;
-    glContext = emscripten_webgl_create_context(canvasSelector, &attributes);
-    if (glContext <= 0) {
-        glContext = 0;
+    backend.glContext = emscripten_webgl_create_context(backend.canvasSelector, &attributes);
+    if (backend.glContext <= 0) {
+        backend.glContext = 0;
         web_note_no_webgl();
         return nullptr;
     }
-    glContextStarted = false;
-    return (HGLRC)&glContext;
+    backend.glContextStarted = false;
+    return (HGLRC)&backend.glContext;
 }
 
 bool wglMakeCurrent(HDC dc, HGLRC rc) {
@@ -159,32 +156,33 @@ bool wglMakeCurrent(HDC dc, HGLRC rc) {
         FlushBatch();
         return emscripten_webgl_make_context_current(0) == EMSCRIPTEN_RESULT_SUCCESS;
     }
-    if (!window || dc != (HDC)kWindow || !glContext || rc != (HGLRC)&glContext) return false;
-    if (emscripten_webgl_make_context_current(glContext) != EMSCRIPTEN_RESULT_SUCCESS) return false;
-    if (!glContextStarted) {
+    if (!IsOwnCurrentWindow((HWND)dc) || !backend.glContext) return false;
+    if (rc != (HGLRC)&backend.glContext) return false;
+    if (emscripten_webgl_make_context_current(backend.glContext) != EMSCRIPTEN_RESULT_SUCCESS) return false;
+    if (!backend.glContextStarted) {
         // A new context: WebGL's programs and buffer, and GL 1.1's start
         // state with the viewport of the whole canvas.
         if (!StartDevice()) return false;
-        ResetGlState(windowWidth, windowHeight);
-        glContextStarted = true;
+        ResetGlState(backend.windowWidth, backend.windowHeight);
+        backend.glContextStarted = true;
     }
     return true;
 }
 
 bool wglDeleteContext(HGLRC rc) {
-    if (!glContext || rc != (HGLRC)&glContext) return false;
+    if (!backend.glContext || rc != (HGLRC)&backend.glContext) return false;
     FlushBatch();
     StopDevice();
-    emscripten_webgl_destroy_context(glContext);
-    glContext = 0;
-    glContextStarted = false;
+    emscripten_webgl_destroy_context(backend.glContext);
+    backend.glContext = 0;
+    backend.glContextStarted = false;
     return true;
 }
 
 bool SwapBuffers(HDC dc) {
-    if (!window || dc != (HDC)kWindow) return false;
+    if (!IsOwnCurrentWindow((HWND)dc)) return false;
     FlushBatch();
-    swappedSinceIdle = true;
+    backend.swappedSinceIdle = true;
     if (MomentLink()) {
         SwapMomentFrame();
         return true;
@@ -195,15 +193,17 @@ bool SwapBuffers(HDC dc) {
 }
 
 int MessageBoxA(HWND, const char* text, const char* caption, UINT flags) {
-    return web_message_box(text ? text : "", caption ? caption : "", flags);
+    text = text ? text : "";
+    caption = caption ? caption : "";
+    if ((flags & 0x0F) == MB_YESNO) return web_ask(text, caption) ? IDYES : IDNO;
+    web_tell(text, caption);
+    return IDOK;
 }
 
 bool PeekMessageA(MessageRecord* message, HWND, UINT, UINT, UINT) {
     if (TakeOwnPostedMessage(message)) return true;
-    uint32_t kind = 0, wParam = 0;
-    int32_t lParam = 0;
-    if (web_take_message(&kind, &wParam, &lParam)) {
-        *message = {kWindow, kind, wParam, lParam};
+    if (TakePageMessage(message)) {
+        message->window = kWindow;
         return true;
     }
     // The loop's first pass with nothing to do is the moment's first frame.
@@ -214,8 +214,8 @@ bool PeekMessageA(MessageRecord* message, HWND, UINT, UINT, UINT) {
     }
     // A loop that drew nothing since the last empty queue (the page is
     // hidden) gives the browser its turn here.
-    if (!swappedSinceIdle) web_idle();
-    swappedSinceIdle = false;
+    if (!backend.swappedSinceIdle) web_idle();
+    backend.swappedSinceIdle = false;
     return false;
 }
 

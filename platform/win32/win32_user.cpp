@@ -5,6 +5,9 @@
 // win32_lifetime.cpp hand the layer's calls over (see win32_calls.h).
 #include <windows.h>
 
+#include <cstdio>
+#include <cstring>
+
 #include "platform/win32/win32_calls.h"
 
 namespace {
@@ -26,6 +29,27 @@ struct Delivery {
 Delivery* delivering = nullptr;
 MSG lastMessage;
 bool displayModeChanged = false;
+// The last failed call and Windows' own words for its error, kept for the
+// message box that reports the failure.
+char failureReason[512];
+
+// Notes the failure when result is false or null, and passes result on.
+template <typename Result>
+Result Noted(Result result, const char* call) {
+    if (result) return result;
+    DWORD code = GetLastError();
+    char text[400] = "";
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                   sizeof text, nullptr);
+    // Windows ends its text with a line break.
+    size_t end = strlen(text);
+    while (end > 0 && (text[end - 1] == '\r' || text[end - 1] == '\n' || text[end - 1] == ' ')) {
+        text[--end] = '\0';
+    }
+    snprintf(failureReason, sizeof failureReason, "%s: %s (error %lu)", call, end ? text : "no reason given",
+             (unsigned long)code);
+    return result;
+}
 
 LRESULT CALLBACK BackendWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Delivery delivery = {window, message, wParam, lParam, false, 0, delivering};
@@ -60,11 +84,11 @@ uint16_t Win32RegisterClass(uint32_t style, void* instance, void* icon, void* cu
     windowClass.hIcon = (HICON)icon;
     windowClass.hCursor = (HCURSOR)cursor;
     windowClass.lpszClassName = className;
-    return RegisterClassA(&windowClass);
+    return Noted(RegisterClassA(&windowClass), "RegisterClassA");
 }
 
 bool Win32UnregisterClass(const char* className, void* instance) {
-    return UnregisterClassA(className, (HINSTANCE)instance) != FALSE;
+    return Noted(UnregisterClassA(className, (HINSTANCE)instance), "UnregisterClassA") != FALSE;
 }
 
 void* Win32GetModuleHandle() { return GetModuleHandleA(nullptr); }
@@ -126,25 +150,26 @@ void GiveProgramIcon(HWND window) {
 
 void* Win32CreateWindow(uint32_t exStyle, const char* className, const char* title, uint32_t style, int x,
                         int y, int width, int height, void* instance) {
-    HWND window = CreateWindowExA(exStyle, className, title, style, x, y, width, height, nullptr, nullptr,
-                                  (HINSTANCE)instance, nullptr);
+    HWND window = Noted(CreateWindowExA(exStyle, className, title, style, x, y, width, height, nullptr, nullptr,
+                                        (HINSTANCE)instance, nullptr),
+                        "CreateWindowExA");
     if (window) GiveProgramIcon(window);
     return window;
 }
 
-bool Win32DestroyWindow(void* window) { return DestroyWindow((HWND)window) != FALSE; }
+bool Win32DestroyWindow(void* window) { return Noted(DestroyWindow((HWND)window), "DestroyWindow") != FALSE; }
 bool Win32ShowWindow(void* window, int showCommand) { return ShowWindow((HWND)window, showCommand) != FALSE; }
 bool Win32SetForegroundWindow(void* window) { return SetForegroundWindow((HWND)window) != FALSE; }
 void* Win32SetFocus(void* window) { return SetFocus((HWND)window); }
 
-void* Win32GetDC(void* window) { return GetDC((HWND)window); }
-int Win32ReleaseDC(void* window, void* dc) { return ReleaseDC((HWND)window, (HDC)dc); }
+void* Win32GetDC(void* window) { return Noted(GetDC((HWND)window), "GetDC"); }
+int Win32ReleaseDC(void* window, void* dc) { return Noted(ReleaseDC((HWND)window, (HDC)dc), "ReleaseDC"); }
 
 int Win32ChoosePixelFormat(void* dc, uint16_t size, uint16_t version, uint32_t flags, uint8_t pixelType,
                            uint8_t colorBits, uint8_t depthBits, uint8_t stencilBits, uint8_t layerType) {
     PIXELFORMATDESCRIPTOR format =
         PixelFormat(size, version, flags, pixelType, colorBits, depthBits, stencilBits, layerType);
-    return ChoosePixelFormat((HDC)dc, &format);
+    return Noted(ChoosePixelFormat((HDC)dc, &format), "ChoosePixelFormat");
 }
 
 bool Win32SetPixelFormat(void* dc, int formatIndex, uint16_t size, uint16_t version, uint32_t flags,
@@ -152,16 +177,26 @@ bool Win32SetPixelFormat(void* dc, int formatIndex, uint16_t size, uint16_t vers
                          uint8_t layerType) {
     PIXELFORMATDESCRIPTOR format =
         PixelFormat(size, version, flags, pixelType, colorBits, depthBits, stencilBits, layerType);
-    return SetPixelFormat((HDC)dc, formatIndex, &format) != FALSE;
+    return Noted(SetPixelFormat((HDC)dc, formatIndex, &format), "SetPixelFormat") != FALSE;
 }
 
 bool Win32SwapBuffers(void* dc) { return SwapBuffers((HDC)dc) != FALSE; }
-void* Win32CreateContext(void* dc) { return wglCreateContext((HDC)dc); }
-bool Win32MakeCurrent(void* dc, void* rc) { return wglMakeCurrent((HDC)dc, (HGLRC)rc) != FALSE; }
-bool Win32DeleteContext(void* rc) { return wglDeleteContext((HGLRC)rc) != FALSE; }
+void* Win32CreateContext(void* dc) { return Noted(wglCreateContext((HDC)dc), "wglCreateContext"); }
+bool Win32MakeCurrent(void* dc, void* rc) {
+    return Noted(wglMakeCurrent((HDC)dc, (HGLRC)rc), "wglMakeCurrent") != FALSE;
+}
+bool Win32DeleteContext(void* rc) { return Noted(wglDeleteContext((HGLRC)rc), "wglDeleteContext") != FALSE; }
 
+// After the box's fixed text, the reason of the failure it reports, if one
+// was noted since the last box.
 int Win32MessageBox(const char* text, const char* caption, uint32_t flags) {
-    return MessageBoxA(nullptr, text, caption, flags);
+    int answer = MessageBoxA(nullptr, text, caption, flags);
+    if (failureReason[0] != '\0') {
+        fprintf(stderr, "ambrelune: %s\n", failureReason);
+        fflush(stderr);
+        failureReason[0] = '\0';
+    }
+    return answer;
 }
 
 bool Win32PeekMessage(Win32Message* message) {

@@ -69,6 +69,16 @@ for entry in "${cases[@]}"; do
   [ "$(snapshot)" = "$before" ] || { fail "'$arguments' changed the folder"; snapshot; }
 done
 
+# No GL context (Mesa's drivers not found): the message names the EGL call
+# and EGL's own error, and the folder stays as it was.
+status=0
+message=$(LIBGL_DRIVERS_PATH=/nonexistent "$capture" --size 160x120 --stills sub --at 100 2>&1 >/dev/null) ||
+  status=$?
+[ "$status" = 1 ] || fail "without Mesa's drivers: status $status, expected 1 ($message)"
+[[ $message == *"no offscreen OpenGL context: "*"; eglInitialize: EGL_NOT_INITIALIZED"* ]] ||
+  fail "without Mesa's drivers: said '$message', expected the EGL call and its error"
+[ "$(snapshot)" = "$before" ] || { fail "the failed context changed the folder"; snapshot; }
+
 # Ctrl-C in the middle of a capture: the unfinished file goes, and so does
 # the encoder.
 "$capture" --size 160x120 --fps 10 interrupted.mp4 2>interrupt.log &

@@ -35,9 +35,13 @@ start_weston() {
   sleep 2
 }
 
-# The show on the compositor started last, as a session would start it.
+# The show on the compositor started last, as a session would start it. A
+# session names its D-Bus bus; without a name, libdbus would start one of
+# its own through dbus-launch (dbus-x11), which connects to X11. Here the
+# bus named is absent, and SDL goes on without it.
 desktop_env() {
-  echo XDG_RUNTIME_DIR="$RUNTIME" WAYLAND_DISPLAY=wayland-test DISPLAY="$XWAYLAND_DISPLAY"
+  echo XDG_RUNTIME_DIR="$RUNTIME" WAYLAND_DISPLAY=wayland-test DISPLAY="$XWAYLAND_DISPLAY" \
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$RUNTIME/no-bus"
 }
 
 # pillarboxed FILE: the mode's 4:3 picture scaled to the screen's height

@@ -42,3 +42,25 @@ wait_exit 10
 [ "$SHOW_STATUS" -ne 0 ] || fail "the show ran without a display"
 grep -q "ERROR: Failed To Register The Window Class." "$WORK/show.err" || fail "no message on stderr: $(cat "$WORK/show.err")"
 pass "no display: message on stderr, status $SHOW_STATUS"
+
+# A failure says why: after the box's text, the SDL call and SDL's reason.
+start_show SDL_VIDEODRIVER=nonesuch
+wait_exit 20
+[ "$SHOW_STATUS" -eq 1 ] || fail "an unknown video driver ended with $SHOW_STATUS: $(cat "$WORK/show.err")"
+grep -A1 -x "ERROR: Failed To Register The Window Class." "$WORK/show.err" | tail -1 |
+  grep -qx "ambrelune: SDL_InitSubSystem: nonesuch not available" ||
+  fail "no reason after the message: $(cat "$WORK/show.err")"
+pass "a failure names the SDL call and SDL's reason after the message"
+
+# The same from a console or an SSH session of a desktop machine: zenity on
+# the PATH, neither display named, no runtime folder. SDL would hand the box
+# to zenity, which cannot show it either; no box is tried, and the message
+# comes last, after whatever libwayland said.
+command -v zenity >/dev/null || fail "zenity is not installed (scripts/install-deps.sh)"
+start_show DISPLAY= WAYLAND_DISPLAY= XDG_RUNTIME_DIR=
+wait_exit 20
+[ "$SHOW_STATUS" -eq 1 ] || fail "with zenity, no display ended with $SHOW_STATUS: $(cat "$WORK/show.err")"
+[ "$(tail -1 "$WORK/show.err")" = "ERROR: Failed To Register The Window Class." ] ||
+  fail "with zenity, the message is not the last line: $(cat "$WORK/show.err")"
+grep -qi "gtk\|zenity" "$WORK/show.err" && fail "a box was tried: $(cat "$WORK/show.err")"
+pass "no display, zenity installed: no box tried, the message last on stderr"

@@ -5,15 +5,21 @@ console message and uncaught exception. Runs on Debian's /usr/bin/python3
 with python3-websocket."""
 
 import base64
+import functools
+import http.server
 import json
 import os
 import shutil
 import subprocess
 import tempfile
+import threading
 import time
 import urllib.request
 
 import websocket
+
+# What the driver waits for now: a test cut short by its own time limit says so.
+waiting_for = "nothing yet"
 
 CHROMIUM_FLAGS = [
     "--headless=new",
@@ -64,6 +70,8 @@ class Browser:
             raise
 
     def _connect(self):
+        global waiting_for
+        waiting_for = "Chromium's DevTools port"
         port_file = os.path.join(self.profile, "DevToolsActivePort")
         deadline = time.time() + 30
         while not os.path.exists(port_file) or os.path.getsize(port_file) == 0:
@@ -83,8 +91,11 @@ class Browser:
             if time.time() > deadline:
                 raise RuntimeError("Chromium shows no page")
             time.sleep(0.05)
-        self.socket = websocket.create_connection(pages[0]["webSocketDebuggerUrl"], timeout=60,
-                                                  suppress_origin=True)
+        try:
+            self.socket = websocket.create_connection(pages[0]["webSocketDebuggerUrl"], timeout=30,
+                                                      suppress_origin=True)
+        except (OSError, websocket.WebSocketException) as error:
+            raise RuntimeError("Chromium's DevTools socket did not answer within 30 s: %s" % error)
 
     def _note(self, message):
         self.events.append(message)
@@ -101,13 +112,18 @@ class Browser:
             self.console.append((entry.get("level"), entry.get("text", "") + " " + entry.get("url", "")))
 
     def call(self, method, params=None, timeout=60):
+        global waiting_for
+        waiting_for = "Chromium's answer to " + (params["expression"] if method == "Runtime.evaluate" else method)
         self.next_id += 1
         request_id = self.next_id
         self.socket.send(json.dumps({"id": request_id, "method": method, "params": params or {}}))
         deadline = time.time() + timeout
         while True:
             self.socket.settimeout(max(0.1, deadline - time.time()))
-            message = json.loads(self.socket.recv())
+            try:
+                message = json.loads(self.socket.recv())
+            except websocket.WebSocketTimeoutException:
+                message = {}
             if message.get("id") == request_id:
                 if "error" in message:
                     raise RuntimeError("%s: %s" % (method, message["error"]))
@@ -115,7 +131,7 @@ class Browser:
             if "method" in message:
                 self._note(message)
             if time.time() > deadline:
-                raise TimeoutError(method)
+                raise TimeoutError("Chromium did not answer %s within %d s" % (method, timeout))
 
     def pump(self, seconds):
         """Receives events for a while."""
@@ -181,20 +197,26 @@ class Browser:
 
 
 class StaticServer:
-    """python3 -m http.server on 127.0.0.1, on a free port, serving one folder."""
+    """A web server on 127.0.0.1, on a free port, serving one folder: in
+    this process, so its port is known without reading another program's
+    output (which a pipe may hold back)."""
 
     def __init__(self, folder):
-        self.process = subprocess.Popen(["/usr/bin/python3", "-m", "http.server", "--bind", "127.0.0.1", "0"],
-                                        cwd=folder, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        line = self.process.stdout.readline()  # "Serving HTTP on 127.0.0.1 port N ..."
-        words = line.split()
-        if "port" not in words:
-            self.close()
-            raise RuntimeError("the server did not start: " + line)
-        self.port = int(words[words.index("port") + 1])
+        handler = functools.partial(QuietHandler, directory=folder)
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.port = self.server.server_address[1]
         self.url = "http://127.0.0.1:%d/" % self.port
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
 
     def close(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            self.process.wait(10)
+        self.server.shutdown()
+        self.server.server_close()
+        self.thread.join(10)
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    """Serves files without a line on standard error for every request."""
+
+    def log_message(self, format, *args):
+        pass

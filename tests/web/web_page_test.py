@@ -15,16 +15,21 @@ capture tool draws the reference pictures. Checks:
   one audio element; F1 again leaves fullscreen and restarts again; a hidden
   page draws nothing while its music plays on; Esc ends the picture and the
   music and the page says so; "Watch again" starts a new run;
+- in fullscreen one Esc ends the show where the browser has the Keyboard
+  Lock API; with the API deleted before the page's script runs, the first
+  Esc only leaves fullscreen and the second ends the show;
 - "#t=MS&fps=N" shows the frame the capture tool draws for that moment, in
   every phase, at 10 fps and at the default 60, without sound;
 - a page without its music runs silent, and a browser without WebGL is told
-  so in plain words.
+  so in plain words; a WebGL context refused to the show's canvas ends it,
+  its reason on the console after the message.
 """
 
 import gzip
 import io
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -34,7 +39,12 @@ import numpy as np
 from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import devtools  # noqa: E402
 from devtools import Browser, StaticServer  # noqa: E402
+
+# CTest ends the test at 300 s without a word; the test ends itself first,
+# naming what it was waiting for.
+TIME_LIMIT_S = 270
 
 MAX_PAGE_GZIP_BYTES = 3 * 1024 * 1024
 # One moment in each of the five phases.
@@ -50,7 +60,8 @@ failures = []
 
 
 def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what)
+    # Flushed: a run that CTest ends at its limit still shows how far it got.
+    print(("ok   " if condition else "FAIL ") + what, flush=True)
     if not condition:
         failures.append(what)
 
@@ -153,14 +164,59 @@ def test_the_show(browser, url):
     check(errors(browser) == [], "no console error: %r" % errors(browser))
 
 
+# name, script run before the page's own (None: the browser as it is),
+# Esc presses in fullscreen until the show ends.
+ESC_IN_FULLSCREEN = [
+    ("with the Keyboard Lock API", None, 1),
+    ("without the Keyboard Lock API", "delete Navigator.prototype.keyboard;", 2),
+]
+
+
+def test_esc_in_fullscreen(browser, url):
+    for name, before_page, presses in ESC_IN_FULLSCREEN:
+        script = None
+        if before_page:
+            script = browser.call("Page.addScriptToEvaluateOnNewDocument", {"source": before_page})["identifier"]
+        try:
+            browser.console.clear()
+            browser.open(url)
+            check(browser.wait_for("window.ambrelune && ambrelune.state == 'ready'", 60), name + ": ready")
+            browser.click(320, 240)
+            check(browser.wait_for("ambrelune.frameMs.length >= 5", 30), name + ": frames after the click")
+            browser.press("F1", "F1", 112)
+            check(browser.wait_for("!!document.fullscreenElement && document.title == 'Ambrelune'", 10),
+                  name + ": F1 goes fullscreen")
+            browser.pump(1.0)
+            for press in range(1, presses):
+                browser.press("Escape", "Escape", 27)
+                check(browser.wait_for("!document.fullscreenElement", 10), name + ": Esc %d leaves fullscreen" % press)
+                frames = browser.evaluate("ambrelune.frameMs.length")
+                check(browser.wait_for("ambrelune.frameMs.length > %d + 5" % frames, 10)
+                      and browser.evaluate("ambrelune.state") == "running",
+                      name + ": after Esc %d the show goes on in the page" % press)
+            browser.press("Escape", "Escape", 27)
+            check(browser.wait_for("ambrelune.state == 'ended'", 10), name + ": Esc %d ends the show" % presses)
+            ended = browser.evaluate(STATE)
+            check(ended["canvases"] == [] and not playing(ended) and not ended["fullscreen"],
+                  name + ": no picture, no sound, no fullscreen: %r" % ended)
+            check(errors(browser) == [], name + ": no console error: %r" % errors(browser))
+        finally:
+            if script:
+                browser.call("Page.removeScriptToEvaluateOnNewDocument", {"identifier": script})
+
+
 def test_moments(browser, url, capture):
     stills = tempfile.mkdtemp(prefix="ambrelune-stills-")
     try:
         for fps, moments in ((10, MOMENTS_MS), (60, MOMENTS_MS[:1])):
             folder = os.path.join(stills, str(fps))
             os.mkdir(folder)
-            made = subprocess.run([capture, "--stills", folder, "--at", ",".join(map(str, moments)),
-                                   "--fps", str(fps), "--size", "640x480"], capture_output=True, text=True)
+            try:
+                made = subprocess.run([capture, "--stills", folder, "--at", ",".join(map(str, moments)),
+                                       "--fps", str(fps), "--size", "640x480"],
+                                      capture_output=True, text=True, timeout=60)
+            except subprocess.TimeoutExpired:
+                sys.exit("the capture's stills at %d fps took more than 60 s" % fps)
             if made.returncode != 0:
                 sys.exit("the capture failed:\n" + made.stderr)
             for ms in moments:
@@ -201,6 +257,38 @@ def test_without_music(browser, page_folder):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+# Before the page's script: the show's canvas (and no other) is refused a
+# WebGL context, with a reason, as a browser refuses one.
+REFUSE_SHOWS_CONTEXT = """
+(function () {
+  var getContext = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function (type) {
+    if (this.id.indexOf('ambrelune-canvas-') === 0 && /webgl/.test(type)) {
+      this.dispatchEvent(new WebGLContextEvent('webglcontextcreationerror', {statusMessage: 'refused here'}));
+      return null;
+    }
+    return getContext.apply(this, arguments);
+  };
+})();
+"""
+
+
+def test_refused_context(browser, url):
+    script = browser.call("Page.addScriptToEvaluateOnNewDocument", {"source": REFUSE_SHOWS_CONTEXT})["identifier"]
+    try:
+        browser.console.clear()
+        browser.open(url)
+        check(browser.wait_for("window.ambrelune && ambrelune.state == 'ready'", 60), "refused context: ready")
+        browser.click(320, 240)
+        check(browser.wait_for("ambrelune.state == 'ended'", 30), "refused context: the show ends")
+        text = browser.evaluate("document.body.innerText")
+        check("no WebGL" in text, "refused context: the page says why in plain words")
+        check(errors(browser) == [("error", "ambrelune: emscripten_webgl_create_context: refused here")],
+              "refused context: the browser's reason on the console: %r" % errors(browser))
+    finally:
+        browser.call("Page.removeScriptToEvaluateOnNewDocument", {"identifier": script})
+
+
 def test_without_webgl(url):
     browser = Browser(640, 480, extra_flags=["--disable-webgl"])
     try:
@@ -212,7 +300,17 @@ def test_without_webgl(url):
         browser.close()
 
 
+class OutOfTime(Exception):
+    """Not a TimeoutError: the socket library would take that for its own."""
+
+
+def out_of_time(signal_number, frame):
+    raise OutOfTime("the test ran past %d s, waiting for %s" % (TIME_LIMIT_S, devtools.waiting_for))
+
+
 def main():
+    signal.signal(signal.SIGALRM, out_of_time)
+    signal.alarm(TIME_LIMIT_S)
     page_folder, capture = sys.argv[1], sys.argv[2]
     page = os.path.join(page_folder, "ambrelune.html")
     if not os.path.exists(page):
@@ -226,8 +324,10 @@ def main():
         browser = Browser(640, 480)
         url = server.url + "ambrelune.html"
         test_the_show(browser, url)
+        test_esc_in_fullscreen(browser, url)
         test_moments(browser, url, capture)
         test_without_music(browser, page_folder)
+        test_refused_context(browser, url)
         browser.close()
         browser = None
         test_without_webgl(url)
