@@ -42,6 +42,7 @@ enum : UINT { WA_INACTIVE = 0, WA_ACTIVE = 1 };
 enum : WPARAM { SC_SCREENSAVE = 0xF140, SC_MONITORPOWER = 0xF170 };
 
 // Virtual-key codes (all below 256).
+// clang-format off
 enum : WPARAM {
     VK_BACK = 8, VK_TAB = 9, VK_RETURN = 13, VK_SHIFT = 16, VK_CONTROL = 17,
     VK_MENU = 18, VK_PAUSE = 19, VK_CAPITAL = 20, VK_ESCAPE = 27, VK_SPACE = 32,
@@ -49,6 +50,7 @@ enum : WPARAM {
     VK_UP = 38, VK_RIGHT = 39, VK_DOWN = 40, VK_INSERT = 45, VK_DELETE = 46,
     VK_NUMPAD0 = 96, VK_F1 = 112, VK_F10 = 121, VK_F12 = 123,
 };
+// clang-format on
 
 inline uint16_t LOWORD(uint32_t value) { return (uint16_t)(value & 0xFFFF); }
 inline uint16_t HIWORD(uint32_t value) { return (uint16_t)(value >> 16); }

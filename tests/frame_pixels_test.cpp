@@ -72,6 +72,7 @@ struct SizeReferences {
     int width, height;
     uint64_t hashes[sizeof kHeldFrames / sizeof kHeldFrames[0]];
 };
+// clang-format off
 const SizeReferences kReferences[] = {
     {640, 480, {
         0xf139761c0c2aba88ull, 0xa4de47d719609034ull, 0xa4e8b430a6ddcd99ull, 0x3e930b363e0dcb71ull,
@@ -86,6 +87,7 @@ const SizeReferences kReferences[] = {
         0xe6746a333ba05c6bull, 0x19bcf283ae200795ull, 0xc050643e648e732cull, 0x50ca317e9f1aec85ull,
     }},
 };
+// clang-format on
 
 // FNV-1a, 64 bits.
 uint64_t HashBytes(const std::vector<unsigned char>& bytes) {

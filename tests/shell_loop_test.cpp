@@ -218,6 +218,7 @@ struct KeyCase {
     bool endedByEsc;   // otherwise the close request at poll 60 ends it
 };
 
+// clang-format off
 const KeyCase keyCases[] = {
     {"Esc tapped between two frames", {{3, {kEscDown, kEscUp}}}, 0, true},
     {"F1 tapped between two frames", {{3, {kF1Down, kF1Up}}}, 1, false},
@@ -234,6 +235,7 @@ const KeyCase keyCases[] = {
     {"F1 held: press, repeats and release in one pass", {{3, {kF1Down, kF1Repeat, kF1Repeat, kF1Up}}}, 1, false},
     {"F1 and Esc tapped together", {{3, {kF1Down, kEscDown, kF1Up, kEscUp}}}, 1, true},
 };
+// clang-format on
 
 TEST(KeyLatch, EveryPressCountsOnceAndEscNotWhileMinimised) {
     for (const KeyCase& keyCase : keyCases) {

@@ -26,6 +26,7 @@ TEST(ShowOptions, EachOptionAndEachMistake) {
         set(options);
         return options;
     };
+    // clang-format off
     const Case cases[] = {
         {{}, nullptr, {}},
         {{"-h"}, nullptr, With([](ShowOptions& o) { o.help = true; })},
@@ -64,6 +65,7 @@ TEST(ShowOptions, EachOptionAndEachMistake) {
         // The first mistake is the one named.
         {{"--window", "--bogus", "--display", "x"}, "unknown option '--bogus'", {}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         std::string line;
         for (const std::string& argument : c.arguments) line += " [" + argument + "]";
@@ -117,6 +119,7 @@ TEST(CommandLine, AnswersWithoutTouchingThePlatform) {
         const char* out;  // how standard output starts
         const char* err;  // how standard error starts
     };
+    // clang-format off
     const Case cases[] = {
         {{"--help"}, 0, "Usage: ambrelune [options]\n", ""},
         {{"-h", "--display", "7"}, 0, "Usage: ambrelune [options]\n", ""},
@@ -124,6 +127,7 @@ TEST(CommandLine, AnswersWithoutTouchingThePlatform) {
         {{"--window", "--bogus"}, 2, "", "ambrelune: unknown option '--bogus'\nUsage: ambrelune [options]\n"},
         {{"--music"}, 2, "", "ambrelune: option --music needs a value\nUsage: ambrelune [options]\n"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         FreshProgram();
         const Outcome outcome = RunShow(c.arguments);
@@ -148,6 +152,7 @@ TEST(CommandLine, DisplayIsChosenBeforeTheWindowSystemAndMustExist) {
         int asked;
         const char* problem;  // null: the show runs
     };
+    // clang-format off
     const Case cases[] = {
         {2, 1, nullptr},
         {2, 0, nullptr},
@@ -157,6 +162,7 @@ TEST(CommandLine, DisplayIsChosenBeforeTheWindowSystemAndMustExist) {
         // Nothing to count on: the start-up fails as it would without the option.
         {-1, 3, nullptr},
     };
+    // clang-format on
     for (const Case& c : cases) {
         FreshProgram();
         DoubleSetDisplayCount(c.displays);
@@ -217,6 +223,7 @@ TEST(CommandLine, NamedMusicThatIsNotHeardGetsOneLine) {
         const char* failing;  // the platform call that fails, or null
         std::string line;     // what standard error says; empty: nothing
     };
+    // clang-format off
     const Case cases[] = {
         {"a named track that plays", {"--music", words}, nullptr, ""},
         {"the show's own track missing", {}, "FSOUND_Stream_Open", ""},
@@ -229,6 +236,7 @@ TEST(CommandLine, NamedMusicThatIsNotHeardGetsOneLine) {
         {"no sound output", {"--music", words}, "FSOUND_Init",
          "ambrelune: no sound output to play '" + words + "' on; the show runs silent\n"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         FreshProgram();
         if (c.failing) DoubleFailNextCall(c.failing);

@@ -61,6 +61,7 @@ bool OpenOffscreenGL(int width, int height, std::string* why) {
     }
     if (!eglBindAPI(EGL_OPENGL_API)) return Fail(why, "EGL offers no desktop OpenGL", "eglBindAPI");
 
+    // clang-format off
     const EGLint configAttributes[] = {
         EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
         EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
@@ -68,6 +69,7 @@ bool OpenOffscreenGL(int width, int height, std::string* why) {
         EGL_DEPTH_SIZE, 16,
         EGL_NONE,
     };
+    // clang-format on
     EGLConfig config;
     EGLint count = 0;
     if (!eglChooseConfig(display, configAttributes, &config, 1, &count) || count < 1)

@@ -62,6 +62,7 @@ struct KeyMapping {
     WPARAM virtualKey;
 };
 
+// clang-format off
 const KeyMapping keyTable[] = {
     {SDLK_BACKSPACE, VK_BACK},  {SDLK_TAB, VK_TAB},        {SDLK_RETURN, VK_RETURN},
     {SDLK_KP_ENTER, VK_RETURN}, {SDLK_LSHIFT, VK_SHIFT},   {SDLK_RSHIFT, VK_SHIFT},
@@ -72,6 +73,7 @@ const KeyMapping keyTable[] = {
     {SDLK_LEFT, VK_LEFT},       {SDLK_UP, VK_UP},          {SDLK_RIGHT, VK_RIGHT},
     {SDLK_DOWN, VK_DOWN},       {SDLK_INSERT, VK_INSERT},  {SDLK_DELETE, VK_DELETE},
 };
+// clang-format on
 
 // The virtual-key code of a key, or 0 for a key the show has no code for.
 WPARAM VirtualKeyOf(SDL_Keycode key) {

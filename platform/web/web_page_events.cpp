@@ -18,6 +18,7 @@ struct CodeMapping {
     WPARAM virtualKey;
 };
 
+// clang-format off
 const CodeMapping codeTable[] = {
     {"Backspace", VK_BACK},       {"Tab", VK_TAB},          {"Enter", VK_RETURN},   {"NumpadEnter", VK_RETURN},
     {"ShiftLeft", VK_SHIFT},      {"ShiftRight", VK_SHIFT}, {"ControlLeft", VK_CONTROL},
@@ -27,6 +28,7 @@ const CodeMapping codeTable[] = {
     {"ArrowUp", VK_UP},           {"ArrowRight", VK_RIGHT}, {"ArrowDown", VK_DOWN}, {"Insert", VK_INSERT},
     {"Delete", VK_DELETE},
 };
+// clang-format on
 
 bool pageHidden = false;
 

@@ -71,6 +71,7 @@ struct MatrixCase {
 };
 
 TEST_F(WebGlTest, MatricesAreMesas) {
+    // clang-format off
     const MatrixCase cases[] = {
         {"translate", [] { glTranslatef(1.5f, -2.25f, -40.0f); },
          [](GlMatrix* m) { TranslateMatrix(m, 1.5f, -2.25f, -40.0f); }},
@@ -90,6 +91,7 @@ TEST_F(WebGlTest, MatricesAreMesas) {
          [] { gluPerspective(45.0, 1920.0 / 1080.0, double(0.1f), 100.0); glTranslatef(0, 1.25f, -2); },
          [](GlMatrix* m) { PerspectiveMatrix(m, 45.0, 1920.0 / 1080.0, double(0.1f), 100.0); TranslateMatrix(m, 0, 1.25f, -2); }},
     };
+    // clang-format on
     for (const MatrixCase& c : cases) {
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
