@@ -41,9 +41,9 @@ static void Note(char what) {
     clock_gettime(CLOCK_REALTIME, &now);
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
     char line[64];
-    int length = snprintf(line, sizeof line, "%c %lld %lld\n", what,
-                          (long long)now.tv_sec * 1000000000LL + now.tv_nsec,
-                          (long long)cpu.tv_sec * 1000000000LL + cpu.tv_nsec);
+    int length =
+        snprintf(line, sizeof line, "%c %lld %lld\n", what, (long long)now.tv_sec * 1000000000LL + now.tv_nsec,
+                 (long long)cpu.tv_sec * 1000000000LL + cpu.tv_nsec);
     if (write(logFd, line, (size_t)length) < 0) logFd = -1;
 }
 
@@ -97,7 +97,7 @@ int Mix_PlayMusic(void* music, int loops) {
 
 uint64_t SDL_GetTicks64(void) {
     static uint64_t (*real)(void);
-    if (!real) real = (uint64_t (*)(void))dlsym(RTLD_NEXT, "SDL_GetTicks64");
+    if (!real) real = (uint64_t(*)(void))dlsym(RTLD_NEXT, "SDL_GetTicks64");
     uint64_t ticks = real();
     if (!clockReadSinceWindow) {
         clockReadSinceWindow = 1;

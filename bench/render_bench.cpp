@@ -246,22 +246,22 @@ int main(int argc, char** argv) {
         startUps.clear();
         for (int run = 0; run < kStartUpRuns; ++run) startUps.push_back(TimeStartUp());
         const double startUpMs = Percentile(startUps, 0.5), startUpP90Ms = Percentile(startUps, 0.9);
-        std::printf("\n%dx%d, %d frames per case; start-up (InitScene) %.1f ms\n", size.width,
-                    size.height, frames, startUpMs);
+        std::printf("\n%dx%d, %d frames per case; start-up (InitScene) %.1f ms\n", size.width, size.height, frames,
+                    startUpMs);
         TimeCases(frames, samples, figures[s]);
         std::printf("%-14s %10s %10s %10s %10s\n", "case", "median_ms", "p10_ms", "p90_ms", "x_floor");
         for (int c = 0; c < kCaseCount; ++c) {
             const Figures& f = figures[s][c];
-            std::printf("%-14s %10.2f %10.2f %10.2f %10.1f\n", kCases[c].name, f.medianMs, f.p10Ms,
-                        f.p90Ms, f.medianMs / figures[s][0].medianMs);
+            std::printf("%-14s %10.2f %10.2f %10.2f %10.1f\n", kCases[c].name, f.medianMs, f.p10Ms, f.p90Ms,
+                        f.medianMs / figures[s][0].medianMs);
         }
         std::printf("bench startup_first %dx%d ms=%.2f\n", size.width, size.height, firstStartUpMs);
-        std::printf("bench startup %dx%d median_ms=%.2f p90_ms=%.2f\n", size.width, size.height,
-                    startUpMs, startUpP90Ms);
+        std::printf("bench startup %dx%d median_ms=%.2f p90_ms=%.2f\n", size.width, size.height, startUpMs,
+                    startUpP90Ms);
         for (int c = 0; c < kCaseCount; ++c) {
             std::printf("bench %s %dx%d median_ms=%.2f p90_ms=%.2f cpu_median_ms=%.2f cpu_p90_ms=%.2f\n",
-                        kCases[c].name, size.width, size.height, figures[s][c].medianMs,
-                        figures[s][c].p90Ms, figures[s][c].cpuMedianMs, figures[s][c].cpuP90Ms);
+                        kCases[c].name, size.width, size.height, figures[s][c].medianMs, figures[s][c].p90Ms,
+                        figures[s][c].cpuMedianMs, figures[s][c].cpuP90Ms);
         }
         std::fflush(stdout);
         ResetTunnel();

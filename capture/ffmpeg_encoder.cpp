@@ -74,8 +74,8 @@ std::vector<std::string> EncoderArguments(const EncoderSettings& s) {
     std::snprintf(length, sizeof length, "%u.%03u", s.lengthMs / 1000, s.lengthMs % 1000);
     std::vector<std::string> a = {kFfmpeg, "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
                                   // the frames: raw RGB, top row first, at a fixed rate from 0 s
-                                  "-f", "rawvideo", "-pixel_format", "rgb24", "-video_size", size,
-                                  "-framerate", std::to_string(s.fps), "-i", "pipe:0"};
+                                  "-f", "rawvideo", "-pixel_format", "rgb24", "-video_size", size, "-framerate",
+                                  std::to_string(s.fps), "-i", "pipe:0"};
     if (s.music.empty()) {
         a.insert(a.end(), {"-f", "lavfi", "-i", "anullsrc=channel_layout=stereo:sample_rate=44100"});
     } else {
@@ -106,9 +106,9 @@ bool MusicDecodes(const std::string& path) {
     int output[2];
     if (pipe2(output, O_CLOEXEC) != 0) return false;
     // One second, mono at 8 kHz: enough to know the file holds audio.
-    const std::vector<std::string> arguments = {kFfmpeg, "-hide_banner", "-loglevel", "error", "-nostdin",
-                                                "-i", AsFile(path), "-map", "0:a:0", "-t", "1", "-ac", "1", "-ar", "8000",
-                                                "-f", "s16le", "pipe:1"};
+    const std::vector<std::string> arguments = {
+        kFfmpeg, "-hide_banner", "-loglevel", "error", "-nostdin", "-i", AsFile(path), "-map",  "0:a:0", "-t",
+        "1",     "-ac",          "1",         "-ar",   "8000",     "-f", "s16le",      "pipe:1"};
     pid_t pid = -1;
     int error = 0;
     const bool started = Spawn(arguments, -1, output[1], &pid, &error);

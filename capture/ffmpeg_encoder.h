@@ -21,8 +21,7 @@ bool MusicDecodes(const std::string& path);
 
 // Starts the encoder. stopRequested is looked at while a frame waits for
 // the pipe, so an interrupt is not held up by a busy encoder.
-bool StartEncoder(const EncoderSettings& settings, const volatile sig_atomic_t* stopRequested,
-                  std::string* why);
+bool StartEncoder(const EncoderSettings& settings, const volatile sig_atomic_t* stopRequested, std::string* why);
 // Hands one frame (width x height RGB, top row first) to the encoder; it
 // is copied into the pipe before the call returns. False when the encoder
 // has gone or a stop was requested.

@@ -153,7 +153,8 @@ int CaptureVideo(const CaptureOptions& options) {
     if (!FinishEncoder(&why)) return Fail(kExitFailed, why);
     if (interruptSignal) return Interrupted();
     if (!CommitPartialFile(partialPath, options.output, options.force)) {
-        if (errno == EEXIST) return Fail(kExitBadInput, "'" + options.output + "' appeared meanwhile; not replaced");
+        if (errno == EEXIST)
+            return Fail(kExitBadInput, "'" + options.output + "' appeared meanwhile; not replaced");
         return Fail(kExitFailed, "cannot name the video '" + options.output + "': " + std::strerror(errno));
     }
     std::fprintf(stderr, "ambrelune-capture: wrote %s (%u frames at %d fps, %ux%u)\n", options.output.c_str(),
@@ -183,7 +184,8 @@ int CaptureStills(const CaptureOptions& options) {
     if (!OpenCaptureScene(options.width, options.height, &why))
         return Fail(kExitFailed, "no offscreen OpenGL context: " + why);
     for (Still& still : stills) {
-        if (!CreatePartialFile(still.path, &still.partialPath)) return Fail(kExitBadInput, CannotWrite(still.path));
+        if (!CreatePartialFile(still.path, &still.partialPath))
+            return Fail(kExitBadInput, CannotWrite(still.path));
     }
 
     const size_t frameBytes = size_t(options.width) * options.height * 3;
@@ -198,7 +200,8 @@ int CaptureStills(const CaptureOptions& options) {
         if (stills[next].frameIndex == n) ReadCaptureFrame(frame.data(), readBuffer.data());
         for (; next < stills.size() && stills[next].frameIndex == n; ++next) {
             if (!WritePngFile(stills[next].partialPath, frame.data(), options.width, options.height))
-                return Fail(kExitFailed, "cannot write '" + stills[next].partialPath + "': " + std::strerror(errno));
+                return Fail(kExitFailed,
+                            "cannot write '" + stills[next].partialPath + "': " + std::strerror(errno));
         }
         ReportProgress(n + 1);
     }

@@ -22,8 +22,8 @@ bool ParseNumber(const std::string& text, long low, long high, long* value) {
 std::string SetFps(CaptureOptions* options, const std::string& value) {
     long fps = 0;
     if (!ParseNumber(value, kMinFps, kMaxFps, &fps))
-        return "frame rate '" + value + "' is out of range (a whole number from " +
-               std::to_string(kMinFps) + " to " + std::to_string(kMaxFps) + ")";
+        return "frame rate '" + value + "' is out of range (a whole number from " + std::to_string(kMinFps) +
+               " to " + std::to_string(kMaxFps) + ")";
     options->fps = int(fps);
     return "";
 }
@@ -33,8 +33,8 @@ std::string SetSize(CaptureOptions* options, const std::string& value) {
     long width = 0, height = 0;
     if (x == std::string::npos || !ParseNumber(value.substr(0, x), kMinWidth, kMaxWidth, &width) ||
         !ParseNumber(value.substr(x + 1), kMinHeight, kMaxHeight, &height))
-        return "size '" + value + "' is out of range (WIDTHxHEIGHT, " + std::to_string(kMinWidth) +
-               " to " + std::to_string(kMaxWidth) + " by " + std::to_string(kMinHeight) + " to " +
+        return "size '" + value + "' is out of range (WIDTHxHEIGHT, " + std::to_string(kMinWidth) + " to " +
+               std::to_string(kMaxWidth) + " by " + std::to_string(kMinHeight) + " to " +
                std::to_string(kMaxHeight) + ")";
     options->width = int(width);
     options->height = int(height);
@@ -58,7 +58,8 @@ std::string SetMoments(CaptureOptions* options, const std::string& value) {
     size_t start = 0;
     while (true) {
         const size_t comma = value.find(',', start);
-        const std::string item = value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::string item =
+            value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         long ms = 0;
         if (!ParseNumber(item, 0, long(kShowLengthMs) - 1, &ms))
             return "moment '" + item + "' is out of range (milliseconds from 0 to " +
@@ -85,15 +86,9 @@ struct OptionRule {
 };
 
 const OptionRule kOptionRules[] = {
-    {"--fps", true, SetFps},
-    {"--size", true, SetSize},
-    {"--music", true, SetMusic},
-    {"--stills", true, SetStills},
-    {"--at", true, SetMoments},
-    {"--force", false, SetForce},
-    {"--strict", false, SetStrict},
-    {"--lossless", false, SetLossless},
-    {"--help", false, SetHelp},
+    {"--fps", true, SetFps},        {"--size", true, SetSize},          {"--music", true, SetMusic},
+    {"--stills", true, SetStills},  {"--at", true, SetMoments},         {"--force", false, SetForce},
+    {"--strict", false, SetStrict}, {"--lossless", false, SetLossless}, {"--help", false, SetHelp},
     {"-h", false, SetHelp},
 };
 

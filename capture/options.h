@@ -12,13 +12,13 @@ constexpr int kMinHeight = 16, kMaxHeight = 2160;
 struct CaptureOptions {
     int fps = 60;
     int width = 800, height = 600;
-    std::string music;           // empty: the file the show itself opens
-    std::string stillsFolder;    // set: pictures instead of a video
+    std::string music;               // empty: the file the show itself opens
+    std::string stillsFolder;        // set: pictures instead of a video
     std::vector<uint32_t> stillsMs;  // show time of each picture, ms, sorted, unique
-    std::string output;          // the video file
-    bool force = false;          // replace existing files
-    bool strict = false;         // music that cannot be decoded is an error
-    bool lossless = false;       // H.264 lossless RGB instead of YUV 4:2:0
+    std::string output;              // the video file
+    bool force = false;              // replace existing files
+    bool strict = false;             // music that cannot be decoded is an error
+    bool lossless = false;           // H.264 lossless RGB instead of YUV 4:2:0
     bool help = false;
 };
 

@@ -21,9 +21,7 @@ uint32_t nextLineAt = 0;  // frames done at which the next plain line is due
 const double kRedrawSeconds = 0.2;
 const int kBarCells = 30;
 
-double SecondsSince(Clock::time_point then) {
-    return std::chrono::duration<double>(Clock::now() - then).count();
-}
+double SecondsSince(Clock::time_point then) { return std::chrono::duration<double>(Clock::now() - then).count(); }
 
 void FormatDuration(double seconds, char* text, size_t size) {
     const long whole = long(seconds + 0.5);

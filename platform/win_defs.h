@@ -15,7 +15,7 @@ typedef struct SceneIcon* HICON;
 typedef struct SceneCursor* HCURSOR;
 
 typedef uint32_t UINT;
-typedef uint32_t WPARAM;   // message parameters are 32 bits wide
+typedef uint32_t WPARAM;  // message parameters are 32 bits wide
 typedef int32_t LPARAM;
 typedef int32_t LRESULT;
 typedef uint32_t DWORD;

@@ -27,9 +27,8 @@ int ShowCursor(bool show);
 // Grows a client rectangle to the outer rectangle of a window with these styles.
 bool AdjustWindowRectEx(WindowRect* rect, DWORD style, bool hasMenu, DWORD exStyle);
 
-HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DWORD style,
-                     int x, int y, int width, int height, HWND parent, const void* menu,
-                     HINSTANCE instance, const void* createData);
+HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y, int width,
+                     int height, HWND parent, const void* menu, HINSTANCE instance, const void* createData);
 bool DestroyWindow(HWND window);
 bool ShowWindow(HWND window, int showCommand);
 bool SetForegroundWindow(HWND window);

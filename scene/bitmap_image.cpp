@@ -32,8 +32,7 @@ constexpr size_t kColourTableEntryBytes = 4;
 uint16_t ReadU16(const unsigned char* at) { return (uint16_t)(at[0] | (at[1] << 8)); }
 
 uint32_t ReadU32(const unsigned char* at) {
-    return (uint32_t)at[0] | ((uint32_t)at[1] << 8) | ((uint32_t)at[2] << 16) |
-           ((uint32_t)at[3] << 24);
+    return (uint32_t)at[0] | ((uint32_t)at[1] << 8) | ((uint32_t)at[2] << 16) | ((uint32_t)at[3] << 24);
 }
 
 int32_t ReadS32(const unsigned char* at) { return (int32_t)ReadU32(at); }
@@ -41,8 +40,7 @@ int32_t ReadS32(const unsigned char* at) { return (int32_t)ReadU32(at); }
 // The info header at `info`, with `available` bytes from there to the end
 // of the bitmap and the pixels `pixelOffset` bytes after it. The caller has
 // checked that the 40 bytes of the header are there.
-bool ParseInfoHeader(const unsigned char* info, uint64_t available, uint64_t pixelOffset,
-                     BitmapImage* image) {
+bool ParseInfoHeader(const unsigned char* info, uint64_t available, uint64_t pixelOffset, BitmapImage* image) {
     if (ReadU32(info + kInfoSizeAt) != kInfoHeaderBytes) return false;
     if (ReadU16(info + kPlanesAt) != 1) return false;
     if (ReadU16(info + kBitsPerPixelAt) != 8 * kBytesPerPixel) return false;
@@ -80,8 +78,8 @@ bool ParseBitmapFile(const unsigned char* bytes, size_t length, BitmapImage* ima
     // The file names where its pixels start, counted from its first byte.
     const uint32_t pixelOffset = ReadU32(bytes + kPixelOffsetAt);
     if (pixelOffset < kFileHeaderBytes) return false;
-    return ParseInfoHeader(bytes + kFileHeaderBytes, fileSize - kFileHeaderBytes,
-                           pixelOffset - kFileHeaderBytes, image);
+    return ParseInfoHeader(bytes + kFileHeaderBytes, fileSize - kFileHeaderBytes, pixelOffset - kFileHeaderBytes,
+                           image);
 }
 
 }  // namespace

@@ -25,12 +25,12 @@ struct CubeVertex {
     float x, y, z;
 };
 constexpr CubeVertex kRingCube[24] = {
-    {0, 0, -2, -2, 2},  {1, 0, 2, -2, 2},   {1, 1, 2, 2, 2},    {0, 1, -2, 2, 2},     // front
-    {1, 0, -2, -2, -2}, {1, 1, -2, 2, -2},  {0, 1, 2, 2, -2},   {0, 0, 2, -2, -2},    // back
-    {0, 1, -2, 2, -2},  {0, 0, -2, 2, 2},   {1, 0, 2, 2, 2},    {1, 1, 2, 2, -2},     // top
-    {1, 1, -2, -2, -2}, {0, 1, 2, -2, -2},  {0, 0, 2, -2, 2},   {1, 0, -2, -2, 2},    // bottom
-    {1, 0, 2, -2, -2},  {1, 1, 2, 2, -2},   {0, 1, 2, 2, 2},    {0, 0, 2, -2, 2},     // right
-    {0, 0, -2, -2, -2}, {1, 0, -2, -2, 2},  {1, 1, -2, 2, 2},   {0, 1, -2, 2, -2},    // left
+    {0, 0, -2, -2, 2},  {1, 0, 2, -2, 2},  {1, 1, 2, 2, 2},  {0, 1, -2, 2, 2},   // front
+    {1, 0, -2, -2, -2}, {1, 1, -2, 2, -2}, {0, 1, 2, 2, -2}, {0, 0, 2, -2, -2},  // back
+    {0, 1, -2, 2, -2},  {0, 0, -2, 2, 2},  {1, 0, 2, 2, 2},  {1, 1, 2, 2, -2},   // top
+    {1, 1, -2, -2, -2}, {0, 1, 2, -2, -2}, {0, 0, 2, -2, 2}, {1, 0, -2, -2, 2},  // bottom
+    {1, 0, 2, -2, -2},  {1, 1, 2, 2, -2},  {0, 1, 2, 2, 2},  {0, 0, 2, -2, 2},   // right
+    {0, 0, -2, -2, -2}, {1, 0, -2, -2, 2}, {1, 1, -2, 2, 2}, {0, 1, -2, 2, -2},  // left
 };
 
 // Block layout: layers along x, rows along y, columns along z.
@@ -38,7 +38,7 @@ constexpr int kLayers = 5;
 constexpr int kRows = 25;
 constexpr int kColumns = 25;
 constexpr double kPi = 3.14159265358979323846;  // M_PI is POSIX, not standard C++
-constexpr float kSpacing = 5.0f;  // eye units between neighbouring cube centres
+constexpr float kSpacing = 5.0f;                // eye units between neighbouring cube centres
 
 // Eye units: at yaw 0 the block runs from 40 in front of the viewer to 80
 // behind, rising from 10 below eye level; it turns about (10, 10, 10) of

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-extern uint32_t demoStartMs;   // clock reading at start-up, time origin of the show
-extern uint32_t lastFrameMs;   // clock reading at the end of the previous frame
-extern uint32_t elapsedMs;     // ms since demoStartMs, sampled once per frame
+extern uint32_t demoStartMs;  // clock reading at start-up, time origin of the show
+extern uint32_t lastFrameMs;  // clock reading at the end of the previous frame
+extern uint32_t elapsedMs;    // ms since demoStartMs, sampled once per frame
 // Duration of the previous frame in seconds: 0 at program start, written at
 // the end of every frame, never reset by a restart.
 extern float frameSeconds;

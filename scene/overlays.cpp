@@ -24,7 +24,7 @@ constexpr OverlayPicture kCollageA = {kSlotCollageA, 0.0f, -0.05f, -2.2f};
 constexpr OverlayPicture kCollageB = {kSlotCollageB, 0.0f, -0.05f, -2.2f};
 constexpr OverlayPicture kTitleCard = {kSlotTitleCard, 0.0f, 0.0f, -2.25f};
 
-constexpr float kHalfSize = 0.4f;  // eye units; fills the view at 4:3
+constexpr float kHalfSize = 0.4f;    // eye units; fills the view at 4:3
 constexpr float kPassColour = 0.5f;  // per pass; three passes add 1.5 x the texel
 
 // Quad corners: texture coordinate, then offset from the anchor. (0, 0) is

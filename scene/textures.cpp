@@ -46,13 +46,13 @@ void LoadSceneTextures() {
         if (FindPrebuiltMipmapChain(kSlotResourceIds[slot], bytes, &chain)) {
             for (int level = 0; level < chain.levelCount; ++level) {
                 const MipmapLevel& m = chain.levels[level];
-                glTexImage2D(GL_TEXTURE_2D, level, 3, m.width, m.height, 0, GL_BGR_EXT,
-                             GL_UNSIGNED_BYTE, m.pixels);
+                glTexImage2D(GL_TEXTURE_2D, level, 3, m.width, m.height, 0, GL_BGR_EXT, GL_UNSIGNED_BYTE,
+                             m.pixels);
             }
             ReleasePrebuiltMipmapChain(chain);
         } else {
-            gluBuild2DMipmaps(GL_TEXTURE_2D, 3, image.width, image.height, GL_BGR_EXT,
-                              GL_UNSIGNED_BYTE, image.pixels);
+            gluBuild2DMipmaps(GL_TEXTURE_2D, 3, image.width, image.height, GL_BGR_EXT, GL_UNSIGNED_BYTE,
+                              image.pixels);
         }
     }
 }

@@ -25,10 +25,8 @@ struct ScenePhase {
 };
 
 const ScenePhase scenePhases[kScenePhaseCount] = {
-    {0, DrawSpriteField, &kCollageA},
-    {8000, DrawCubeLattice, &kCollageA},
-    {16000, nullptr, &kTitleAndCollageB},
-    {24000, DrawCubeLattice, &kCollageB},
+    {0, DrawSpriteField, &kCollageA},     {8000, DrawCubeLattice, &kCollageA},
+    {16000, nullptr, &kTitleAndCollageB}, {24000, DrawCubeLattice, &kCollageB},
     {32000, DrawSpriteField, &kCollageB},
 };
 

@@ -23,19 +23,17 @@ constexpr float kTunnelAngleStep = 0.5f;  // degrees per drawn frame, not per se
 struct TunnelLayer {
     GLUquadric** quadric;
     float red, green, blue;
-    float x, y, z;                  // translation, eye units
+    float x, y, z;  // translation, eye units
     float scaleX, scaleY, scaleZ;
-    float angleSign;                // times tunnelAngle, degrees
+    float angleSign;  // times tunnelAngle, degrees
     float axisX, axisY, axisZ;
     int slices, stacks;
 };
 const TunnelLayer kTunnelLayers[2] = {
     // grey: its checks spin about the line of sight
-    {&tunnelQuadricA, 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, -5.0f, 5.0f, 5.0f, 90.0f,
-     +1.0f, 0.0f, 0.0f, 1.0f, 30, 32},
+    {&tunnelQuadricA, 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, -5.0f, 5.0f, 5.0f, 90.0f, +1.0f, 0.0f, 0.0f, 1.0f, 30, 32},
     // dark red: its checks turn the other way about a diagonal, sweeping along the tube
-    {&tunnelQuadricB, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, -5.0f, 5.0f, 5.0f, 90.0f,
-     -1.0f, 1.0f, 1.0f, 0.0f, 32, 32},
+    {&tunnelQuadricB, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, -5.0f, 5.0f, 5.0f, 90.0f, -1.0f, 1.0f, 1.0f, 0.0f, 32, 32},
 };
 constexpr double kSphereRadius = 1.0;
 
@@ -47,7 +45,10 @@ struct BarCorner {
     float x, y, z;
 };
 constexpr BarCorner kBarCorners[4] = {
-    {-1.0f, -1.0f, 1.0f}, {1.0f, -1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, {-1.0f, 1.0f, 1.0f},
+    {-1.0f, -1.0f, 1.0f},
+    {1.0f, -1.0f, 1.0f},
+    {1.0f, 1.0f, 1.0f},
+    {-1.0f, 1.0f, 1.0f},
 };
 
 GLUquadric* NewTunnelQuadric() {

@@ -5,7 +5,7 @@
 
 extern GLUquadric* tunnelQuadricA;  // grey layer
 extern GLUquadric* tunnelQuadricB;  // dark-red layer
-extern float tunnelAngle;  // degrees, grows by 0.5 per drawn frame
+extern float tunnelAngle;           // degrees, grows by 0.5 per drawn frame
 
 // Makes both quadrics anew, deleting those of an earlier start-up.
 void CreateTunnelQuadrics();

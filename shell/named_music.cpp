@@ -32,11 +32,14 @@ void ReportUnplayedMusic() {
     } else if (stat(name, &info) == 0 && S_ISDIR(info.st_mode)) {
         std::fprintf(stderr, "ambrelune: '%s' is a folder, not a music file; the show runs silent\n", name);
     } else if (!(file = std::fopen(name, "rb"))) {
-        std::fprintf(stderr, "ambrelune: cannot open '%s': %s; the show runs silent\n", name, std::strerror(errno));
+        std::fprintf(stderr, "ambrelune: cannot open '%s': %s; the show runs silent\n", name,
+                     std::strerror(errno));
     } else {
         std::fclose(file);
-        std::fprintf(stderr, "ambrelune: '%s' cannot be played: no music of a kind the show knows; "
-                     "the show runs silent\n", name);
+        std::fprintf(stderr,
+                     "ambrelune: '%s' cannot be played: no music of a kind the show knows; "
+                     "the show runs silent\n",
+                     name);
     }
     std::fflush(stderr);
 }

@@ -33,12 +33,8 @@ struct OptionRule {
 };
 
 const OptionRule kOptionRules[] = {
-    {"--help", false, SetHelp},
-    {"-h", false, SetHelp},
-    {"--version", false, SetVersion},
-    {"--window", false, SetWindow},
-    {"--music", true, SetMusic},
-    {"--display", true, SetDisplay},
+    {"--help", false, SetHelp},     {"-h", false, SetHelp},      {"--version", false, SetVersion},
+    {"--window", false, SetWindow}, {"--music", true, SetMusic}, {"--display", true, SetDisplay},
 };
 
 const OptionRule* FindRule(const std::string& name) {

@@ -54,9 +54,7 @@ bool FailCreation(CreationFailure failure) {
     return false;
 }
 
-void ReportShutdownFailure(const char* text) {
-    MessageBoxA(nullptr, text, kShutdownCaption, kShutdownBoxFlags);
-}
+void ReportShutdownFailure(const char* text) { MessageBoxA(nullptr, text, kShutdownCaption, kShutdownBoxFlags); }
 
 // Asks for the screen at width x height x bits. False when the screen
 // refuses and the user declines the framed window (the user has then been
@@ -111,9 +109,9 @@ bool CreateSceneWindow(const char* title, int width, int height, int bits, bool 
     WindowRect outer = {0, 0, width, height};
     AdjustWindowRectEx(&outer, frameStyle, false, exStyle);
 
-    sceneWindow = CreateWindowExA(exStyle, kClassName, title, frameStyle | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                                  0, 0, outer.right - outer.left, outer.bottom - outer.top, nullptr,
-                                  nullptr, sceneInstance, nullptr);
+    sceneWindow = CreateWindowExA(exStyle, kClassName, title, frameStyle | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
+                                  outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
+                                  sceneInstance, nullptr);
     if (!sceneWindow) return FailCreation(kWindowFailed);
 
     sceneDC = GetDC(sceneWindow);

@@ -22,9 +22,7 @@ LRESULT SceneWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         case WM_SYSCOMMAND:
             if (wParam == SC_SCREENSAVE || wParam == SC_MONITORPOWER) return 0;
             break;
-        case WM_CLOSE:
-            PostQuitMessage(0);
-            return 0;
+        case WM_CLOSE: PostQuitMessage(0); return 0;
         case WM_KEYDOWN:
             if (wParam < sizeof keyState) {
                 keyState[wParam] = 1;
@@ -36,9 +34,7 @@ LRESULT SceneWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         case WM_KEYUP:
             if (wParam < sizeof keyState) keyState[wParam] = 0;
             return 0;
-        case WM_SIZE:
-            ResizeScene(LOWORD((uint32_t)lParam), HIWORD((uint32_t)lParam));
-            return 0;
+        case WM_SIZE: ResizeScene(LOWORD((uint32_t)lParam), HIWORD((uint32_t)lParam)); return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }

@@ -11,7 +11,7 @@ extern uint8_t keyState[256];  // 1 while the key with that virtual-key code is 
 // so a press released before the next frame still counts. Esc is latched
 // only while the window is not minimised.
 extern uint8_t keyLatch[256];
-extern bool windowActive;      // false while the window is minimised
+extern bool windowActive;  // false while the window is minimised
 
 LRESULT SceneWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

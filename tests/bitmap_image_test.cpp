@@ -22,8 +22,7 @@ void PutU32(std::vector<unsigned char>& bytes, size_t at, uint32_t value) {
 // pixels (where a colour table would go), rows padded to 4 bytes, every
 // pixel byte different from its neighbours. `missingBytes` cuts the end off
 // the pixels while keeping the declared file size true to the bytes.
-std::vector<unsigned char> MakeBitmap(int width, int height, size_t gap = 0,
-                                      size_t missingBytes = 0) {
+std::vector<unsigned char> MakeBitmap(int width, int height, size_t gap = 0, size_t missingBytes = 0) {
     const size_t rowBytes = ((size_t)width * 3 + 3) & ~(size_t)3;
     const size_t pixelOffset = 54 + gap;
     std::vector<unsigned char> bytes(pixelOffset + rowBytes * height - missingBytes);
@@ -172,7 +171,11 @@ TEST(BitmapImageTest, RefusesMalformedPackedBitmaps) {
     const Case cases[] = {
         {"no bytes at all", [](Bytes& b) { b.clear(); }},
         {"truncated info header", [](Bytes& b) { b.resize(39); }},
-        {"a bitmap file header left in front", [](Bytes& b) { b = MakeBitmap(4, 4); b[0] = 'X'; }},
+        {"a bitmap file header left in front",
+         [](Bytes& b) {
+             b = MakeBitmap(4, 4);
+             b[0] = 'X';
+         }},
         {"older 12-byte info header", [](Bytes& b) { PutU32(b, 0, 12); }},
         {"8 bits per pixel", [](Bytes& b) { PutU16(b, 14, 8); }},
         {"negative height (top-down rows)", [](Bytes& b) { PutU32(b, 8, (uint32_t)-4); }},

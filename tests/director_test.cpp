@@ -25,8 +25,7 @@ TEST(Director, StartUpRunsItsStepsInOrder) {
     ASSERT_TRUE(InitScene());
     EXPECT_EQ(PlatformAndEffectCalls(),
               Names({"LoadSceneTextures", "timeGetTime", "timeGetTime", "SeedSpriteField", "FSOUND_Init",
-                     "FSOUND_Stream_Open", "FSOUND_Stream_Play", "CreateTunnelQuadrics",
-                     "PlaceOverlayAnchors"}));
+                     "FSOUND_Stream_Open", "FSOUND_Stream_Play", "CreateTunnelQuadrics", "PlaceOverlayAnchors"}));
     const std::vector<DoubleCall>& calls = DoubleCalls();
     EXPECT_EQ(calls[DoubleFindCall("FSOUND_Init")].args, "44100 32 0");
     EXPECT_EQ(calls[DoubleFindCall("FSOUND_Stream_Open")].args, "but_tonight.mp3 mode=0x2000 0 0");
@@ -43,14 +42,10 @@ TEST(Director, EachInstantDrawsItsPhaseThenTheBackdrop) {
         const char* second;
     };
     const Case cases[] = {
-        {0, "DrawSpriteField", "DrawCollageOverlayA"},
-        {7999, "DrawSpriteField", "DrawCollageOverlayA"},
-        {8000, "DrawCubeLattice", "DrawCollageOverlayA"},
-        {15999, "DrawCubeLattice", "DrawCollageOverlayA"},
-        {16000, "DrawTitleOverlay", "DrawCollageOverlayB"},
-        {24000, "DrawCubeLattice", "DrawCollageOverlayB"},
-        {32000, "DrawSpriteField", "DrawCollageOverlayB"},
-        {42999, "DrawSpriteField", "DrawCollageOverlayB"},
+        {0, "DrawSpriteField", "DrawCollageOverlayA"},      {7999, "DrawSpriteField", "DrawCollageOverlayA"},
+        {8000, "DrawCubeLattice", "DrawCollageOverlayA"},   {15999, "DrawCubeLattice", "DrawCollageOverlayA"},
+        {16000, "DrawTitleOverlay", "DrawCollageOverlayB"}, {24000, "DrawCubeLattice", "DrawCollageOverlayB"},
+        {32000, "DrawSpriteField", "DrawCollageOverlayB"},  {42999, "DrawSpriteField", "DrawCollageOverlayB"},
     };
     // One start-up near the top of the counter, so later instants wrap past 2^32.
     for (uint32_t origin : {5000u, 0xFFFFF000u}) {
@@ -61,8 +56,7 @@ TEST(Director, EachInstantDrawsItsPhaseThenTheBackdrop) {
             DoubleSetClock(origin + c.elapsed);
             ASSERT_TRUE(RenderFrame());
             EXPECT_EQ(elapsedMs, c.elapsed);
-            EXPECT_EQ(RecordedEffects(),
-                      Names({c.first, c.second, "DrawTunnelBackdrop", "DrawLetterboxBars"}))
+            EXPECT_EQ(RecordedEffects(), Names({c.first, c.second, "DrawTunnelBackdrop", "DrawLetterboxBars"}))
                 << "at " << c.elapsed << " ms from origin " << origin;
         }
     }

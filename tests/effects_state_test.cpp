@@ -75,11 +75,9 @@ TEST(SpriteMotion, EachSpriteMovesByItsVelocityOver160PerSecond) {
         float expectedStep;  // field units
     };
     const Case cases[] = {
-        {0.5f, -26.0f, -0.08125f},
-        {0.5f, 0.0f, 0.0f},
-        {0.5f, 23.0f, 0.071875f},
-        {0.0f, -26.0f, 0.0f},   // the first frame after program start
-        {10.0f, -26.0f, -1.625f},  // a frame spanning an inactive window: no clamp
+        {0.5f, -26.0f, -0.08125f}, {0.5f, 0.0f, 0.0f},
+        {0.5f, 23.0f, 0.071875f},  {0.0f, -26.0f, 0.0f},  // the first frame after program start
+        {10.0f, -26.0f, -1.625f},                         // a frame spanning an inactive window: no clamp
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.frameSeconds << " s, velocity " << c.velocity);

@@ -186,8 +186,6 @@ TEST(FramePixels, EveryHeldFrameMatchesItsReference) {
 
 // Two runs of the same frames give the same pixels: the held frames depend
 // on nothing but what the table sets (no clock, no leftover state).
-TEST(FramePixels, HeldFramesAreDeterministic) {
-    EXPECT_EQ(DrawHeldFrames(640, 480), DrawHeldFrames(640, 480));
-}
+TEST(FramePixels, HeldFramesAreDeterministic) { EXPECT_EQ(DrawHeldFrames(640, 480), DrawHeldFrames(640, 480)); }
 
 }  // namespace

@@ -34,7 +34,7 @@ struct PhaseRoutines {
     void (*second)();
 };
 const PhaseRoutines kPhaseRoutines[kShowPhaseCount] = {
-    {DrawSpriteField, DrawCollageOverlayA}, {DrawCubeLattice, DrawCollageOverlayA},
+    {DrawSpriteField, DrawCollageOverlayA},  {DrawCubeLattice, DrawCollageOverlayA},
     {DrawTitleOverlay, DrawCollageOverlayB}, {DrawCubeLattice, DrawCollageOverlayB},
     {DrawSpriteField, DrawCollageOverlayB},
 };
@@ -46,7 +46,7 @@ struct Pose {
     float yaw, spin, tunnelAngle, frameSeconds;
 };
 const Pose kPoses[kShowPhaseCount] = {
-    {0.0f, 0.0f, 41.5f, 0.08f}, {40.0f, 80.0f, 75.5f, 0.09f}, {0.0f, 0.0f, 200.0f, 0.06f},
+    {0.0f, 0.0f, 41.5f, 0.08f},     {40.0f, 80.0f, 75.5f, 0.09f}, {0.0f, 0.0f, 200.0f, 0.06f},
     {80.0f, 245.0f, 400.0f, 0.10f}, {0.0f, 0.0f, 512.5f, 0.07f},
 };
 
@@ -92,7 +92,7 @@ std::vector<unsigned char> DrawTimelineFrame(int phase, int width, int height) {
 // saturates alpha all over the band): made and added as the timeline does,
 // or the routines drawn live.
 const StillRoutines kStillOfPhase[kShowPhaseCount] = {
-    {0, 1, {DrawCollageOverlayA, nullptr}}, {0, 1, {DrawCollageOverlayA, nullptr}},
+    {0, 1, {DrawCollageOverlayA, nullptr}},          {0, 1, {DrawCollageOverlayA, nullptr}},
     {2, 2, {DrawTitleOverlay, DrawCollageOverlayB}}, {1, 1, {DrawCollageOverlayB, nullptr}},
     {1, 1, {DrawCollageOverlayB, nullptr}},
 };

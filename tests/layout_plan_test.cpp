@@ -114,15 +114,15 @@ const PlanCase kPlanCases[] = {
     {"a whole-screen setting switched the second off and shrank the screen",
      Layout(1920, 1080, {kFirst, Off(2), Off(3)}), kTwoMonitors, 2},
     {"one monitor whose screen shrank with its mode",
-     Layout(640, 480, {Crtc(1, kMode640, 0, 0, 640, 480, {kOutput0})}),
-     Layout(1920, 1080, {kFirst}), 2},
+     Layout(640, 480, {Crtc(1, kMode640, 0, 0, 640, 480, {kOutput0})}), Layout(1920, 1080, {kFirst}), 2},
     {"the second monitor moved past the recorded screen's edge",
      Layout(3000, 1080, {kFirst, Crtc(2, kMode800, 2200, 0, 800, 600, {kOutput1}), Off(3)}), kTwoMonitors, 2},
     {"the screen grew in one direction and shrank in the other",
      Layout(2000, 1200, {Crtc(1, kMode800, 0, 600, 800, 600, {kOutput0}), Off(2), Off(3)}), kTwoMonitors, 4},
     {"the outputs swapped CRTCs",
-     Layout(2944, 1080, {Crtc(1, kMode1024, 1920, 0, 1024, 768, {kOutput1}),
-                         Crtc(2, kMode1920, 0, 0, 1920, 1080, {kOutput0}), Off(3)}),
+     Layout(2944, 1080,
+            {Crtc(1, kMode1024, 1920, 0, 1024, 768, {kOutput1}), Crtc(2, kMode1920, 0, 0, 1920, 1080, {kOutput0}),
+             Off(3)}),
      kTwoMonitors, 4},
     {"the second monitor's output moved to a CRTC that was off",
      Layout(2944, 1080, {kFirst, Off(2), Crtc(3, kMode1024, 1920, 0, 1024, 768, {kOutput1})}), kTwoMonitors, 2},
@@ -130,7 +130,8 @@ const PlanCase kPlanCases[] = {
      Layout(2688, 1080, {kFirst, Crtc(2, kMode1024, 1920, 0, 768, 1024, {kOutput1}, kLeft), Off(3)}),
      Layout(2944, 1080, {kFirst, kSecond, Off(3)}), 2},
     {"a CRTC the recording does not know is left alone",
-     Layout(2944, 1080, {Crtc(1, kMode640, 0, 0, 640, 480, {kOutput0}), kSecond, Off(3), Off(9)}), kTwoMonitors, 1},
+     Layout(2944, 1080, {Crtc(1, kMode640, 0, 0, 640, 480, {kOutput0}), kSecond, Off(3), Off(9)}), kTwoMonitors,
+     1},
 };
 
 void PrintTo(const PlanCase& c, std::ostream* out) { *out << c.name; }
@@ -160,8 +161,8 @@ TEST_P(PlanTest, EndsAtTheRecordedLayoutThroughStepsTheServerTakes) {
         const LayoutCrtc* recorded = Find(c.recorded, crtc.id);
         const LayoutCrtc* was = Find(c.now, crtc.id);
         const LayoutCrtc& expected = recorded ? *recorded : *was;
-        EXPECT_TRUE(SameCrtcState(crtc, expected)) << "CRTC " << crtc.id << " ends at mode " << crtc.mode << " +"
-                                                   << crtc.x << "+" << crtc.y;
+        EXPECT_TRUE(SameCrtcState(crtc, expected))
+            << "CRTC " << crtc.id << " ends at mode " << crtc.mode << " +" << crtc.x << "+" << crtc.y;
     }
     if (count > 0 && steps[count - 1].screenSize) {
         EXPECT_EQ(steps[count - 1].widthMm, c.recorded.widthMm) << "the recorded screen's millimetres";
@@ -182,7 +183,8 @@ TEST(LayoutRunsSizeAwayFrom, SeesTheShowsModeOnlyWhereTheLayoutChanged) {
         Layout(2944, 1080, {kFirst, Crtc(2, kMode640, 1920, 0, 640, 480, {kOutput1}), Off(3)});
     EXPECT_TRUE(LayoutRunsSizeAwayFrom(showOnSecond, kTwoMonitors, 640, 480));
     EXPECT_FALSE(LayoutRunsSizeAwayFrom(showOnSecond, kTwoMonitors, 800, 600)) << "another mode";
-    EXPECT_FALSE(LayoutRunsSizeAwayFrom(kTwoMonitors, kTwoMonitors, 1024, 768)) << "a desktop monitor at that size";
+    EXPECT_FALSE(LayoutRunsSizeAwayFrom(kTwoMonitors, kTwoMonitors, 1024, 768))
+        << "a desktop monitor at that size";
     EXPECT_FALSE(LayoutRunsSizeAwayFrom(showOnSecond, showOnSecond, 640, 480)) << "as recorded";
 }
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kRate = 44100;      // samples per second and channel
+constexpr int kRate = 44100;  // samples per second and channel
 constexpr double kShowSeconds = 43.0;
 
 std::string MusicPath() {
@@ -23,7 +23,7 @@ std::string MusicPath() {
 }
 
 class MusicTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_EQ(0, SDL_Init(SDL_INIT_AUDIO)) << SDL_GetError();
         ASSERT_EQ(0, Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, 1024)) << Mix_GetError();

@@ -29,11 +29,9 @@ const std::vector<unsigned char>& PictureFile(int resourceId) {
     auto found = loadedFiles.find(resourceId);
     if (found != loadedFiles.end()) return found->second;
     const char* folder = std::getenv("AMBRELUNE_ASSETS");
-    std::string path = std::string(folder ? folder : "assets") + "/" +
-                       std::to_string(resourceId) + ".bmp";
+    std::string path = std::string(folder ? folder : "assets") + "/" + std::to_string(resourceId) + ".bmp";
     std::ifstream file(path, std::ios::binary);
-    return loadedFiles[resourceId] =
-               std::vector<unsigned char>(std::istreambuf_iterator<char>(file), {});
+    return loadedFiles[resourceId] = std::vector<unsigned char>(std::istreambuf_iterator<char>(file), {});
 }
 
 // Fails the calling test (through ASSERT in the caller) when the file does
@@ -44,15 +42,14 @@ bool LoadPicture(int resourceId, BitmapImage* image) {
 }
 
 Rgb PixelAt(const BitmapImage& image, int column, int rowFromTop) {
-    const unsigned char* p = image.pixels +
-                             (size_t)(image.height - 1 - rowFromTop) * image.rowBytes +
-                             (size_t)column * 3;
+    const unsigned char* p =
+        image.pixels + (size_t)(image.height - 1 - rowFromTop) * image.rowBytes + (size_t)column * 3;
     return {p[2], p[1], p[0]};
 }
 
 uint32_t ReadU32(const std::vector<unsigned char>& bytes, size_t at) {
-    return (uint32_t)bytes[at] | ((uint32_t)bytes[at + 1] << 8) |
-           ((uint32_t)bytes[at + 2] << 16) | ((uint32_t)bytes[at + 3] << 24);
+    return (uint32_t)bytes[at] | ((uint32_t)bytes[at + 1] << 8) | ((uint32_t)bytes[at + 2] << 16) |
+           ((uint32_t)bytes[at + 3] << 24);
 }
 
 struct PictureSize {
@@ -110,8 +107,8 @@ TEST(PicturesTest, CheckerboardFollowsItsRuleOnEveryPixel) {
             const int want = (column / 3 + row / 3) % 2 == 0 ? 255 : 0;
             const Rgb p = PixelAt(image, column, row);
             if (p.r != want || p.g != want || p.b != want) {
-                if (wrong++ == 0) ADD_FAILURE() << "first wrong pixel: column " << column
-                                                << ", row " << row << ": " << p.r;
+                if (wrong++ == 0)
+                    ADD_FAILURE() << "first wrong pixel: column " << column << ", row " << row << ": " << p.r;
             }
         }
     }
@@ -165,8 +162,8 @@ TEST(PicturesTest, RingSpriteRadiiHoldAroundTheCircle) {
                 const int row = (int)std::floor(cy + r * std::sin(angle));
                 const int value = PixelAt(image, column, row).r;
                 if (value != span.value) {
-                    ADD_FAILURE() << "ray at " << ray * 5 << " degrees, radius " << r << ": "
-                                  << value << ", want " << span.value;
+                    ADD_FAILURE() << "ray at " << ray * 5 << " degrees, radius " << r << ": " << value << ", want "
+                                  << span.value;
                     return;
                 }
             }
@@ -201,8 +198,8 @@ TEST(PicturesTest, RingSpriteIsPureBlackAndWhiteExceptOnItsEdges) {
             if (onEdge) continue;
             const bool white = d < kDiscRadius || (d > kRingInner && d < kRingOuter);
             if (p.r != (white ? 255 : 0) && wrong++ == 0) {
-                ADD_FAILURE() << "first wrong pixel: column " << column << ", row " << row
-                              << " at radius " << d << ": " << p.r;
+                ADD_FAILURE() << "first wrong pixel: column " << column << ", row " << row << " at radius " << d
+                              << ": " << p.r;
             }
         }
     }
@@ -233,8 +230,7 @@ TEST(PicturesTest, TitleCardIsBlackOutsideItsTwoBands) {
             EXPECT_TRUE(p.r == p.g && p.g == p.b) << "not grey at " << column << ", " << row;
             if (Inside(kMainLine, column, row) || Inside(kSecondLine, column, row)) continue;
             if (p.r != 0 && wrong++ == 0) {
-                ADD_FAILURE() << "first lit pixel outside the bands: column " << column
-                              << ", row " << row;
+                ADD_FAILURE() << "first lit pixel outside the bands: column " << column << ", row " << row;
             }
         }
     }

@@ -84,7 +84,8 @@ TEST(MainLoop, EscWaitsWhileMinimisedButF1DoesNot) {
     EXPECT_EQ(RunProgram(), 0);
     EXPECT_EQ(swapsWhenRestored, 1) << "nothing is drawn while minimised";
     EXPECT_EQ(DoubleCountCalls("CreateWindowExA"), 2);
-    EXPECT_NE(ArgsOf("CreateWindowExA", DoubleFindCall("CreateWindowExA") + 1).find("Ambrelune"), std::string::npos);
+    EXPECT_NE(ArgsOf("CreateWindowExA", DoubleFindCall("CreateWindowExA") + 1).find("Ambrelune"),
+              std::string::npos);
     // Esc was honoured only after the restore, and no frame was drawn then.
     EXPECT_EQ(DoubleCountCalls("SwapBuffers"), 1);
 }
@@ -128,8 +129,7 @@ TEST(MainLoop, F1AndEscInOnePassToggleThenQuit) {
               (std::vector<std::string>{"CreateWindowExA", "DestroyWindow", "CreateWindowExA", "DestroyWindow",
                                         "FSOUND_Close"}));
     int second = DoubleFindCall("CreateWindowExA", DoubleFindCall("CreateWindowExA") + 1);
-    EXPECT_EQ(ArgsOf("DestroyWindow", second), "hwnd=5")
-        << "the shutdown destroys the new window";
+    EXPECT_EQ(ArgsOf("DestroyWindow", second), "hwnd=5") << "the shutdown destroys the new window";
 }
 
 TEST(MainLoop, HeldF1TogglesOnEveryRepeat) {
@@ -214,8 +214,8 @@ struct Arrival {
 struct KeyCase {
     const char* name;
     std::vector<Arrival> arrivals;
-    int toggles;       // F1 actions taken
-    bool endedByEsc;   // otherwise the close request at poll 60 ends it
+    int toggles;      // F1 actions taken
+    bool endedByEsc;  // otherwise the close request at poll 60 ends it
 };
 
 // clang-format off

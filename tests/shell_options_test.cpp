@@ -205,7 +205,8 @@ TEST(CommandLine, WindowStartsFramedAndF1GoesFullscreen) {
     // stands: fullscreen at 800 x 600.
     EXPECT_GT(DoubleFindCall("ChangeDisplaySettingsA"), DoubleFindCall("DestroyWindow"));
     EXPECT_EQ(ArgsOf("ChangeDisplaySettingsA"), "800x600x32 fields=0x1c0000 flags=4");
-    EXPECT_NE(ArgsOf("CreateWindowExA", second).find("Ambrelune at 0,0 800x600 style=0x86000000"), std::string::npos);
+    EXPECT_NE(ArgsOf("CreateWindowExA", second).find("Ambrelune at 0,0 800x600 style=0x86000000"),
+              std::string::npos);
     EXPECT_TRUE(fullscreenMode);
 }
 
@@ -255,8 +256,9 @@ TEST(CommandLine, NamedMusicThatIsNotHeardGetsOneLine) {
         EXPECT_EQ(outcome.status, 0) << c.what;
         EXPECT_EQ(outcome.err, c.line) << c.what;
         const std::string opened = c.arguments.empty() ? "but_tonight.mp3"
-                                   : c.arguments.size() == 2 ? c.arguments[1]
-                                                             : c.arguments[0].substr(std::string("--music=").size());
+                                   : c.arguments.size() == 2
+                                       ? c.arguments[1]
+                                       : c.arguments[0].substr(std::string("--music=").size());
         EXPECT_EQ(ArgsOf("FSOUND_Stream_Open"), opened + " mode=0x2000 0 0") << c.what;
         EXPECT_EQ(DoubleCountCalls("FSOUND_Stream_Open"), 2) << c.what << ": F1 opens it again";
     }

@@ -17,10 +17,10 @@ TEST(SceneWindow, FullscreenCreationStepsInOrder) {
     ASSERT_TRUE(CreateSceneWindow("ogl", 640, 480, 32, true));
 
     std::vector<std::string> expected = {
-        "GetModuleHandleA", "LoadIconA", "LoadCursorA", "RegisterClassA", "ChangeDisplaySettingsA",
-        "ShowCursor", "AdjustWindowRectEx", "CreateWindowExA", "GetDC", "ChoosePixelFormat",
-        "SetPixelFormat", "wglCreateContext", "wglMakeCurrent", "ShowWindow", "SetForegroundWindow",
-        "SetFocus", "LoadSceneTextures"};
+        "GetModuleHandleA", "LoadIconA",          "LoadCursorA",     "RegisterClassA", "ChangeDisplaySettingsA",
+        "ShowCursor",       "AdjustWindowRectEx", "CreateWindowExA", "GetDC",          "ChoosePixelFormat",
+        "SetPixelFormat",   "wglCreateContext",   "wglMakeCurrent",  "ShowWindow",     "SetForegroundWindow",
+        "SetFocus",         "LoadSceneTextures"};
     std::vector<std::string> calls = PlatformAndEffectCalls();
     calls.resize(expected.size());
     EXPECT_EQ(calls, expected);

@@ -22,8 +22,7 @@ struct SlotSize {
     GLint width, height;
 };
 const SlotSize kSlotSizes[kSceneTextureCount] = {
-    {1024, 512}, {512, 512}, {1024, 512}, {512, 512},
-    {512, 512},  {512, 512}, {512, 512},  {512, 512},
+    {1024, 512}, {512, 512}, {1024, 512}, {512, 512}, {512, 512}, {512, 512}, {512, 512}, {512, 512},
 };
 
 constexpr int kViewSize = 64;  // pixels, both sides of the offscreen frame
@@ -60,9 +59,8 @@ GLint TextureParameter(GLuint name, GLenum parameter) {
 
 std::vector<unsigned char> LevelZeroTexels(GLuint name) {
     glBindTexture(GL_TEXTURE_2D, name);
-    std::vector<unsigned char> texels(
-        (size_t)LevelParameter(name, 0, GL_TEXTURE_WIDTH) *
-        (size_t)LevelParameter(name, 0, GL_TEXTURE_HEIGHT) * 3);
+    std::vector<unsigned char> texels((size_t)LevelParameter(name, 0, GL_TEXTURE_WIDTH) *
+                                      (size_t)LevelParameter(name, 0, GL_TEXTURE_HEIGHT) * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_BGR_EXT, GL_UNSIGNED_BYTE, texels.data());
     return texels;
@@ -183,7 +181,8 @@ TEST_F(TexturesTest, PrebuiltMipmapChainsEqualWhatGluBuilds) {
         EXPECT_GT(texels.size(), size_t(kSlotSizes[slot].width) * kSlotSizes[slot].height * 3);
         EXPECT_TRUE(texels == AllLevelTexels(sceneTextures[slot]));
         for (GLenum parameter : {GL_TEXTURE_BASE_LEVEL, GL_TEXTURE_MAX_LEVEL}) {
-            EXPECT_EQ(TextureParameter(sceneTextures[slot], parameter), TextureParameter(prebuilt[slot], parameter));
+            EXPECT_EQ(TextureParameter(sceneTextures[slot], parameter),
+                      TextureParameter(prebuilt[slot], parameter));
         }
     }
 }
@@ -205,8 +204,8 @@ std::vector<unsigned char> MakeQuarteredBitmap() {
     put32(14, 40);
     put32(18, width);
     put32(22, height);
-    bytes[26] = 1;   // planes
-    bytes[28] = 24;  // bits per pixel
+    bytes[26] = 1;                            // planes
+    bytes[28] = 24;                           // bits per pixel
     for (int row = 0; row < height; ++row) {  // row 0 is the bottom
         for (int column = 0; column < width; ++column) {
             const bool top = row >= height / 2, right = column >= width / 2;
@@ -241,10 +240,14 @@ TEST_F(TexturesTest, PictureShowsUprightOnAQuadWithOriginBottomLeft) {
     glBindTexture(GL_TEXTURE_2D, sceneTextures[kSlotPlaceholder4]);
     glColor3f(1, 1, 1);
     glBegin(GL_QUADS);
-    glTexCoord2f(0, 0); glVertex2f(-1, -1);
-    glTexCoord2f(1, 0); glVertex2f(1, -1);
-    glTexCoord2f(1, 1); glVertex2f(1, 1);
-    glTexCoord2f(0, 1); glVertex2f(-1, 1);
+    glTexCoord2f(0, 0);
+    glVertex2f(-1, -1);
+    glTexCoord2f(1, 0);
+    glVertex2f(1, -1);
+    glTexCoord2f(1, 1);
+    glVertex2f(1, 1);
+    glTexCoord2f(0, 1);
+    glVertex2f(-1, 1);
     glEnd();
     glFinish();
 

@@ -46,8 +46,7 @@ std::vector<Level> BuildChain(const BitmapImage& image) {
     glBindTexture(GL_TEXTURE_2D, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    gluBuild2DMipmaps(GL_TEXTURE_2D, 3, image.width, image.height, GL_BGR_EXT, GL_UNSIGNED_BYTE,
-                      image.pixels);
+    gluBuild2DMipmaps(GL_TEXTURE_2D, 3, image.width, image.height, GL_BGR_EXT, GL_UNSIGNED_BYTE, image.pixels);
     std::vector<Level> levels;
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     for (GLint level = 0;; ++level) {
@@ -86,7 +85,8 @@ int main(int argc, char** argv) {
             if (!chain.levels.empty()) chains.push_back(std::move(chain));
         }
     } else {
-        std::fprintf(stderr, "make_mipmap_chains: no offscreen GL context; the show will build its mipmaps at start-up\n");
+        std::fprintf(stderr,
+                     "make_mipmap_chains: no offscreen GL context; the show will build its mipmaps at start-up\n");
     }
 
     // Header first, then the pixels of every level in order.

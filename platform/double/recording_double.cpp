@@ -148,13 +148,13 @@ HCURSOR LoadCursorA(HINSTANCE instance, int cursorId) {
 }
 
 uint16_t RegisterClassA(const WindowClassRecord* windowClass) {
-    bool fail = Log("RegisterClassA",
-                    Format("%s style=0x%x extra=%d,%d instance=%lu icon=%lu cursor=%lu brush=%s menu=%s",
-                           windowClass->className, windowClass->style, windowClass->classExtraBytes,
-                           windowClass->windowExtraBytes, (unsigned long)Id(windowClass->instance),
-                           (unsigned long)Id(windowClass->icon), (unsigned long)Id(windowClass->cursor),
-                           windowClass->background ? "set" : "none",
-                           windowClass->menuName ? windowClass->menuName : "none"));
+    bool fail =
+        Log("RegisterClassA", Format("%s style=0x%x extra=%d,%d instance=%lu icon=%lu cursor=%lu brush=%s menu=%s",
+                                     windowClass->className, windowClass->style, windowClass->classExtraBytes,
+                                     windowClass->windowExtraBytes, (unsigned long)Id(windowClass->instance),
+                                     (unsigned long)Id(windowClass->icon), (unsigned long)Id(windowClass->cursor),
+                                     windowClass->background ? "set" : "none",
+                                     windowClass->menuName ? windowClass->menuName : "none"));
     if (fail || classRegistered) return 0;
     classRegistered = true;
     registeredProc = windowClass->windowProc;
@@ -174,9 +174,8 @@ int32_t ChangeDisplaySettingsA(const DisplayModeRequest* mode, DWORD flags) {
         displayChanged = false;
         return DISP_CHANGE_SUCCESSFUL;
     }
-    bool fail = Log("ChangeDisplaySettingsA",
-                    Format("%ux%ux%u fields=0x%x flags=%u", mode->width, mode->height,
-                           mode->bitsPerPixel, mode->fields, flags));
+    bool fail = Log("ChangeDisplaySettingsA", Format("%ux%ux%u fields=0x%x flags=%u", mode->width, mode->height,
+                                                     mode->bitsPerPixel, mode->fields, flags));
     if (fail) return DISP_CHANGE_FAILED;
     for (const DisplayModeRequest& offered : screenModes) {
         if (offered.width == mode->width && offered.height == mode->height &&
@@ -195,8 +194,8 @@ int ShowCursor(bool show) {
 }
 
 bool AdjustWindowRectEx(WindowRect* rect, DWORD style, bool hasMenu, DWORD exStyle) {
-    Log("AdjustWindowRectEx", Format("%d,%d,%d,%d style=0x%x menu=%d exstyle=0x%x", rect->left,
-                                     rect->top, rect->right, rect->bottom, style, hasMenu, exStyle));
+    Log("AdjustWindowRectEx", Format("%d,%d,%d,%d style=0x%x menu=%d exstyle=0x%x", rect->left, rect->top,
+                                     rect->right, rect->bottom, style, hasMenu, exStyle));
     // A framed window here gets a 4-pixel border and a 20-pixel caption.
     if (style & WS_OVERLAPPEDWINDOW) {
         rect->left -= 4;
@@ -207,15 +206,13 @@ bool AdjustWindowRectEx(WindowRect* rect, DWORD style, bool hasMenu, DWORD exSty
     return true;
 }
 
-HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DWORD style, int x,
-                     int y, int width, int height, HWND parent, const void* menu, HINSTANCE instance,
-                     const void* createData) {
+HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y, int width,
+                     int height, HWND parent, const void* menu, HINSTANCE instance, const void* createData) {
     bool fail = Log("CreateWindowExA",
                     Format("%s %s at %d,%d %dx%d style=0x%x exstyle=0x%x parent=%lu menu=%s "
                            "instance=%lu data=%s",
-                           className, title, x, y, width, height, style, exStyle,
-                           (unsigned long)Id(parent), menu ? "set" : "none",
-                           (unsigned long)Id(instance), createData ? "set" : "none"));
+                           className, title, x, y, width, height, style, exStyle, (unsigned long)Id(parent),
+                           menu ? "set" : "none", (unsigned long)Id(instance), createData ? "set" : "none"));
     if (fail || !classRegistered) return nullptr;
     uintptr_t handle = nextHandle++;
     liveWindows.insert(handle);
@@ -258,12 +255,11 @@ int ReleaseDC(HWND window, HDC dc) {
 }
 
 int ChoosePixelFormat(HDC dc, const PixelFormatRequest* request) {
-    bool fail = Log("ChoosePixelFormat",
-                    Format("hdc=%lu size=%u version=%u flags=0x%x type=%u color=%u depth=%u "
-                           "stencil=%u layer=%u",
-                           (unsigned long)Id(dc), request->size, request->version, request->flags,
-                           request->pixelType, request->colorBits, request->depthBits,
-                           request->stencilBits, request->layerType));
+    bool fail = Log("ChoosePixelFormat", Format("hdc=%lu size=%u version=%u flags=0x%x type=%u color=%u depth=%u "
+                                                "stencil=%u layer=%u",
+                                                (unsigned long)Id(dc), request->size, request->version,
+                                                request->flags, request->pixelType, request->colorBits,
+                                                request->depthBits, request->stencilBits, request->layerType));
     return fail ? 0 : 7;
 }
 
@@ -303,9 +299,9 @@ bool wglDeleteContext(HGLRC rc) {
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT flags) {
     // The screen's state is logged with the box: some boxes must only come
     // once the window is gone and the desktop mode is back.
-    Log("MessageBoxA", Format("owner=%lu caption=%s flags=0x%x text=%s | display=%s windows=%d",
-                              (unsigned long)Id(owner), caption, flags, text,
-                              displayChanged ? "changed" : "desktop", (int)liveWindows.size()));
+    Log("MessageBoxA",
+        Format("owner=%lu caption=%s flags=0x%x text=%s | display=%s windows=%d", (unsigned long)Id(owner),
+               caption, flags, text, displayChanged ? "changed" : "desktop", (int)liveWindows.size()));
     if ((flags & 0x0F) == MB_YESNO) return messageBoxAnswer == IDYES ? IDYES : IDNO;
     return IDOK;
 }
@@ -318,8 +314,8 @@ bool PeekMessageA(MessageRecord* message, HWND window, UINT filterMin, UINT filt
     }
     if (queue.empty()) return false;
     // Only taken messages are logged: empty polls would drown the log.
-    Log("PeekMessageA", Format("window=%lu range=%u-%u remove=%u", (unsigned long)Id(window),
-                               filterMin, filterMax, removeFlags));
+    Log("PeekMessageA",
+        Format("window=%lu range=%u-%u remove=%u", (unsigned long)Id(window), filterMin, filterMax, removeFlags));
     *message = queue.front();
     queue.pop_front();
     return true;
@@ -331,8 +327,8 @@ bool TranslateMessage(const MessageRecord* message) {
 }
 
 LRESULT DispatchMessageA(const MessageRecord* message) {
-    Log("DispatchMessageA", Format("msg=%u wparam=%u lparam=%d", message->message, message->wParam,
-                                   message->lParam));
+    Log("DispatchMessageA",
+        Format("msg=%u wparam=%u lparam=%d", message->message, message->wParam, message->lParam));
     if (!registeredProc) return 0;
     return registeredProc(message->window, message->message, message->wParam, message->lParam);
 }
@@ -343,8 +339,8 @@ void PostQuitMessage(int exitCode) {
 }
 
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    Log("DefWindowProcA", Format("hwnd=%lu msg=%u wparam=%u lparam=%d", (unsigned long)Id(window),
-                                 message, wParam, lParam));
+    Log("DefWindowProcA",
+        Format("hwnd=%lu msg=%u wparam=%u lparam=%d", (unsigned long)Id(window), message, wParam, lParam));
     return 0x5150;  // a value the procedure must pass back unchanged
 }
 

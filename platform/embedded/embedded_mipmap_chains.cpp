@@ -54,8 +54,8 @@ bool FindPrebuiltMipmapChain(int resourceId, const unsigned char* bitmapBytes, M
                 return false;
             }
             const uint64_t rowBytes = (uint64_t(width) * 3 + 3) / 4 * 4;
-            if (width == 0 || height == 0 || width > 65536 || height > 65536 ||
-                rowBytes * height != bytes || offset > length || length - offset < bytes) {
+            if (width == 0 || height == 0 || width > 65536 || height > 65536 || rowBytes * height != bytes ||
+                offset > length || length - offset < bytes) {
                 return false;
             }
             chain->levels[level] = {int(width), int(height), mipmapChainBytes + offset};

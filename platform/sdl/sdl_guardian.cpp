@@ -50,7 +50,7 @@ struct ModeNote {
 
 const int kReadyWaitMs = 3000;  // how long the show waits for the desktop's layout to be read
 
-int showEnd = -1;  // the show's end of the socket pair; -2 once there is none
+int showEnd = -1;            // the show's end of the socket pair; -2 once there is none
 bool guardianReady = false;  // the guardian has read the desktop's layout
 pid_t showPid = 0;
 

@@ -84,7 +84,8 @@ int PlanLayoutRestore(const ScreenLayout& now, const ScreenLayout& recorded, Lay
     int count = 0;
     for (int i = 0; i < recorded.crtcCount; ++i) {
         const LayoutCrtc* current = FindCrtc(now, recorded.crtcs[i].id);
-        if (current && !SameCrtcState(*current, recorded.crtcs[i]) && HoldsForeignOutput(*current, recorded.crtcs[i])) {
+        if (current && !SameCrtcState(*current, recorded.crtcs[i]) &&
+            HoldsForeignOutput(*current, recorded.crtcs[i])) {
             LayoutCrtc off = *current;
             off.mode = 0;
             off.width = off.height = 0;

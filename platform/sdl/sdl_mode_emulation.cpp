@@ -29,8 +29,8 @@ PFNGLFRAMEBUFFERTEXTURE2DPROC framebufferTexture2D;
 PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus;
 
 bool active = false;
-GLuint picture = 0;         // the framebuffer object
-GLuint pictureColour = 0;   // its colour: a texture, drawn at the swap
+GLuint picture = 0;        // the framebuffer object
+GLuint pictureColour = 0;  // its colour: a texture, drawn at the swap
 int pictureWidth = 0, pictureHeight = 0;
 
 bool LoadFunctions() {
@@ -40,8 +40,7 @@ bool LoadFunctions() {
     genRenderbuffers = (PFNGLGENRENDERBUFFERSPROC)SDL_GL_GetProcAddress("glGenRenderbuffers");
     bindRenderbuffer = (PFNGLBINDRENDERBUFFERPROC)SDL_GL_GetProcAddress("glBindRenderbuffer");
     renderbufferStorage = (PFNGLRENDERBUFFERSTORAGEPROC)SDL_GL_GetProcAddress("glRenderbufferStorage");
-    framebufferRenderbuffer =
-        (PFNGLFRAMEBUFFERRENDERBUFFERPROC)SDL_GL_GetProcAddress("glFramebufferRenderbuffer");
+    framebufferRenderbuffer = (PFNGLFRAMEBUFFERRENDERBUFFERPROC)SDL_GL_GetProcAddress("glFramebufferRenderbuffer");
     framebufferTexture2D = (PFNGLFRAMEBUFFERTEXTURE2DPROC)SDL_GL_GetProcAddress("glFramebufferTexture2D");
     checkFramebufferStatus = (PFNGLCHECKFRAMEBUFFERSTATUSPROC)SDL_GL_GetProcAddress("glCheckFramebufferStatus");
     return genFramebuffers && bindFramebuffer && genRenderbuffers && bindRenderbuffer && renderbufferStorage &&

@@ -18,7 +18,7 @@ namespace {
 
 bool audioOpen = false;
 const int kOutputChannels = 2;
-const int kBufferSamples = 2048;     // per channel, about 46 ms at 44.1 kHz
+const int kBufferSamples = 2048;  // per channel, about 46 ms at 44.1 kHz
 
 // The music formats, by the bytes a file of that format starts with.
 struct MusicSignature {
@@ -30,7 +30,7 @@ const MusicSignature musicSignatures[] = {
     {"RIFF", MUS_WAV},  // and "WAVE" at byte 8, checked below
     {"OggS", MUS_OGG},
     {"fLaC", MUS_FLAC},
-    {"ID3", MUS_MP3},   // an MP3 that opens with its tag
+    {"ID3", MUS_MP3},  // an MP3 that opens with its tag
 };
 
 // An MPEG audio frame header: 11 sync bits, a version other than the

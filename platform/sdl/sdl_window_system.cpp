@@ -48,9 +48,9 @@ struct SdlWindowBackend {
     SDL_DisplayMode grantedMode = {};
     SDL_Window* window = nullptr;
     SDL_GLContext glContext = nullptr;
-    bool emulatedWindow = false;     // fullscreen over the output in an emulated mode
+    bool emulatedWindow = false;  // fullscreen over the output in an emulated mode
     bool minimised = false;
-    bool signalQuitPosted = false;   // a quit signal becomes one quit message
+    bool signalQuitPosted = false;  // a quit signal becomes one quit message
 };
 
 SdlWindowBackend backend;
@@ -346,7 +346,7 @@ bool SwapBuffers(HDC dc) {
 int MessageBoxA(HWND, const char* text, const char* caption, UINT flags) {
     bool question = (flags & 0x0F) == MB_YESNO;
     UINT icon = flags & 0xF0;
-    Uint32 kind = icon == MB_ICONSTOP ? SDL_MESSAGEBOX_ERROR
+    Uint32 kind = icon == MB_ICONSTOP          ? SDL_MESSAGEBOX_ERROR
                   : icon == MB_ICONEXCLAMATION ? SDL_MESSAGEBOX_WARNING
                                                : SDL_MESSAGEBOX_INFORMATION;
     const SDL_MessageBoxButtonData yesNo[] = {
@@ -402,4 +402,3 @@ bool PeekMessageA(MessageRecord* message, HWND, UINT, UINT, UINT) {
     }
     return false;
 }
-

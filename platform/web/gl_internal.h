@@ -24,15 +24,15 @@ inline size_t RgbRowBytes(int width, int alignment) {
 
 // One corner of a triangle as the shaders take it.
 struct BatchVertex {
-    float x, y, z, w;     // clip space
-    float r, g, b, a;     // the current colour, clamped to 0..1
-    float s, t;           // texture coordinate
+    float x, y, z, w;  // clip space
+    float r, g, b, a;  // the current colour, clamped to 0..1
+    float s, t;        // texture coordinate
 };
 
 // The state a triangle is drawn with. Triangles of equal state go to WebGL
 // in one draw call.
 struct DrawState {
-    uint32_t texture;     // the device's texture, 0 for untextured
+    uint32_t texture;  // the device's texture, 0 for untextured
     bool blend;
     uint32_t blendSource, blendDestination;
     bool depthTest;

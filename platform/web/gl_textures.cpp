@@ -19,7 +19,7 @@ constexpr int kMaxLevels = 16;  // sides up to 32768
 
 struct TextureObject {
     bool named;
-    uint32_t device;  // 0 until the first image
+    uint32_t device;                            // 0 until the first image
     int width[kMaxLevels], height[kMaxLevels];  // 0: no image at that level
     GLenum minFilter, magFilter;
 };
@@ -107,7 +107,8 @@ void glTexParameteri(GLenum target, GLenum parameter, GLint value) {
 }
 
 void glPixelStorei(GLenum name, GLint value) {
-    if (name == GL_UNPACK_ALIGNMENT && (value == 1 || value == 2 || value == 4 || value == 8)) unpackAlignment = value;
+    if (name == GL_UNPACK_ALIGNMENT && (value == 1 || value == 2 || value == 4 || value == 8))
+        unpackAlignment = value;
 }
 
 void glGetTexLevelParameteriv(GLenum target, GLint level, GLenum parameter, GLint* value) {
@@ -117,8 +118,8 @@ void glGetTexLevelParameteriv(GLenum target, GLint level, GLenum parameter, GLin
     if (parameter == GL_TEXTURE_HEIGHT) *value = texture.height[level];
 }
 
-void glCopyTexSubImage2D(GLenum target, GLint level, GLint xOffset, GLint yOffset, GLint x, GLint y,
-                         GLsizei width, GLsizei height) {
+void glCopyTexSubImage2D(GLenum target, GLint level, GLint xOffset, GLint yOffset, GLint x, GLint y, GLsizei width,
+                         GLsizei height) {
     if (target != GL_TEXTURE_2D || level < 0 || level >= kMaxLevels || width < 0 || height < 0) return;
     TextureObject& texture = textures[bound];
     if (xOffset < 0 || yOffset < 0 || xOffset + width > texture.width[level] ||

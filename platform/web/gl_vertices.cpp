@@ -39,11 +39,13 @@ void EmitTriangle(const BatchVertex& a, const BatchVertex& b, const BatchVertex&
 
 bool StartPrimitive(GLenum mode) {
     switch (mode) {
-        case GL_TRIANGLES: case GL_TRIANGLE_STRIP: case GL_TRIANGLE_FAN:
-        case GL_QUADS: case GL_QUAD_STRIP: case GL_POLYGON:
-            break;
-        default:
-            return false;  // points and lines: the show draws none
+        case GL_TRIANGLES:
+        case GL_TRIANGLE_STRIP:
+        case GL_TRIANGLE_FAN:
+        case GL_QUADS:
+        case GL_QUAD_STRIP:
+        case GL_POLYGON: break;
+        default: return false;  // points and lines: the show draws none
     }
     primitive = mode;
     vertexCount = 0;
@@ -187,13 +189,15 @@ void glDrawArrays(GLenum mode, GLint first, GLsizei count) {
     if (insideBegin || first < 0 || count <= 0 || !vertexArray.enabled || !vertexArray.pointer) return;
     if (DrawingDiscarded() || !StartPrimitive(mode)) return;
     for (GLsizei i = first; i < first + count; ++i) {
-        const float* position = reinterpret_cast<const float*>(vertexArray.pointer + size_t(i) * vertexArray.stride);
+        const float* position =
+            reinterpret_cast<const float*>(vertexArray.pointer + size_t(i) * vertexArray.stride);
         float xyz[3] = {position[0], vertexArray.size > 1 ? position[1] : 0.0f,
                         vertexArray.size > 2 ? position[2] : 0.0f};
         // Without a texture-coordinate array every vertex takes the current one.
         float st[2] = {texCoord[0], texCoord[1]};
         if (texCoordArray.enabled && texCoordArray.pointer) {
-            const float* coord = reinterpret_cast<const float*>(texCoordArray.pointer + size_t(i) * texCoordArray.stride);
+            const float* coord =
+                reinterpret_cast<const float*>(texCoordArray.pointer + size_t(i) * texCoordArray.stride);
             st[0] = coord[0];
             st[1] = texCoordArray.size > 1 ? coord[1] : 0.0f;
         }

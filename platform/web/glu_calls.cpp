@@ -26,9 +26,7 @@ std::vector<unsigned char> levelBuffer, nextLevelBuffer;
 
 }  // namespace
 
-GLUquadric* gluNewQuadric() {
-    return reinterpret_cast<GLUquadric*>(new (std::nothrow) QuadricSettings{false});
-}
+GLUquadric* gluNewQuadric() { return reinterpret_cast<GLUquadric*>(new (std::nothrow) QuadricSettings{false}); }
 
 void gluDeleteQuadric(GLUquadric* quadric) { delete SettingsOf(quadric); }
 

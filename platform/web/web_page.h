@@ -30,8 +30,7 @@ void web_show_cursor(int visible);
 // "keyup", "visibilitychange", "focus", "blur", "resize"), a key's code
 // (KeyboardEvent.code, "" for the others), whether it repeats, whether Alt
 // was held, and whether the page was hidden then. 0 when there is none.
-int web_take_event(char* type, int typeLength, char* code, int codeLength, int* repeat, int* altHeld,
-                   int* hidden);
+int web_take_event(char* type, int typeLength, char* code, int codeLength, int* repeat, int* altHeld, int* hidden);
 // A question the viewer answers: 1 for yes.
 int web_ask(const char* text, const char* caption);
 // A message kept for the page to show when the show ends; a failure noted

@@ -32,8 +32,8 @@ namespace {
 
 // Everything the backend keeps between calls: one canvas at a time.
 struct WebWindowBackend {
-    bool window = false;            // a canvas is on the page
-    int windowsMade = 0;            // every one after the first toggles fullscreen
+    bool window = false;  // a canvas is on the page
+    int windowsMade = 0;  // every one after the first toggles fullscreen
     char canvasSelector[64] = "";
     int windowWidth = 0, windowHeight = 0;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE glContext = 0;
@@ -58,7 +58,8 @@ void SwapMomentFrame() {
         for (;;) {
             web_idle();
             MessageRecord message;
-            while (TakePageMessage(&message)) {}
+            while (TakePageMessage(&message)) {
+            }
         }
     }
     EnterMomentFrame(frame + 1);
@@ -99,10 +100,9 @@ int ShowCursor(bool show) {
     return count;
 }
 
-HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD, int, int, int width, int height,
-                     HWND, const void*, HINSTANCE, const void*) {
-    if (backend.window || !className || !IsOwnClass(className) || width <= 0 || height <= 0)
-        return nullptr;
+HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD, int, int, int width, int height, HWND,
+                     const void*, HINSTANCE, const void*) {
+    if (backend.window || !className || !IsOwnClass(className) || width <= 0 || height <= 0) return nullptr;
     if (!web_create_window(title ? title : "", width, height, backend.canvasSelector,
                            sizeof backend.canvasSelector))
         return nullptr;
@@ -218,4 +218,3 @@ bool PeekMessageA(MessageRecord* message, HWND, UINT, UINT, UINT) {
     backend.swappedSinceIdle = false;
     return false;
 }
-

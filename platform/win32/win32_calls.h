@@ -12,8 +12,7 @@
 
 // Window class: the window procedure registered is the backend's own, which
 // hands every message to Win32DeliverToShell (below).
-uint16_t Win32RegisterClass(uint32_t style, void* instance, void* icon, void* cursor,
-                            const char* className);
+uint16_t Win32RegisterClass(uint32_t style, void* instance, void* icon, void* cursor, const char* className);
 bool Win32UnregisterClass(const char* className, void* instance);
 void* Win32GetModuleHandle();
 void* Win32LoadStockIcon(int iconId);
@@ -22,8 +21,8 @@ void* Win32LoadStockCursor(int cursorId);
 // ChangeDisplaySettingsA with a DEVMODEA of those fields, or (fields 0)
 // with null and 0. The backend remembers whether the mode is changed, so
 // that the way out of the process can give it back.
-int32_t Win32ChangeDisplayMode(uint32_t fields, uint32_t bitsPerPixel, uint32_t width,
-                               uint32_t height, uint32_t flags);
+int32_t Win32ChangeDisplayMode(uint32_t fields, uint32_t bitsPerPixel, uint32_t width, uint32_t height,
+                               uint32_t flags);
 int32_t Win32RestoreDisplayMode();
 int Win32ShowCursor(bool show);
 
@@ -36,10 +35,10 @@ void Win32ChooseMonitor(int index);
 const char* Win32ChosenMonitorDevice();  // null: none chosen, modes go to the primary
 void Win32PlaceOnChosenMonitor(int* x, int* y);
 
-bool Win32AdjustWindowRect(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom,
-                           uint32_t style, bool hasMenu, uint32_t exStyle);
-void* Win32CreateWindow(uint32_t exStyle, const char* className, const char* title, uint32_t style,
-                        int x, int y, int width, int height, void* instance);
+bool Win32AdjustWindowRect(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom, uint32_t style,
+                           bool hasMenu, uint32_t exStyle);
+void* Win32CreateWindow(uint32_t exStyle, const char* className, const char* title, uint32_t style, int x, int y,
+                        int width, int height, void* instance);
 bool Win32DestroyWindow(void* window);
 bool Win32ShowWindow(void* window, int showCommand);
 bool Win32SetForegroundWindow(void* window);
@@ -48,12 +47,11 @@ void* Win32SetFocus(void* window);
 void* Win32GetDC(void* window);
 int Win32ReleaseDC(void* window, void* dc);
 // PIXELFORMATDESCRIPTOR with these fields; every other field 0.
-int Win32ChoosePixelFormat(void* dc, uint16_t size, uint16_t version, uint32_t flags,
-                           uint8_t pixelType, uint8_t colorBits, uint8_t depthBits,
-                           uint8_t stencilBits, uint8_t layerType);
+int Win32ChoosePixelFormat(void* dc, uint16_t size, uint16_t version, uint32_t flags, uint8_t pixelType,
+                           uint8_t colorBits, uint8_t depthBits, uint8_t stencilBits, uint8_t layerType);
 bool Win32SetPixelFormat(void* dc, int formatIndex, uint16_t size, uint16_t version, uint32_t flags,
-                         uint8_t pixelType, uint8_t colorBits, uint8_t depthBits,
-                         uint8_t stencilBits, uint8_t layerType);
+                         uint8_t pixelType, uint8_t colorBits, uint8_t depthBits, uint8_t stencilBits,
+                         uint8_t layerType);
 bool Win32SwapBuffers(void* dc);
 void* Win32CreateContext(void* dc);
 bool Win32MakeCurrent(void* dc, void* rc);

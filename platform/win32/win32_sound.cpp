@@ -45,8 +45,8 @@ FSOUND_STREAM* FSOUND_Stream_Open(const char* fileName, unsigned, int, int) {
     // (or does not fit) cannot be said to MCI.
     if (std::strchr(fileName, '"')) return nullptr;
     char command[MAX_PATH + 64];
-    int written = std::snprintf(command, sizeof command, "open \"%s\" type mpegvideo alias " MUSIC_ALIAS,
-                                fileName);
+    int written =
+        std::snprintf(command, sizeof command, "open \"%s\" type mpegvideo alias " MUSIC_ALIAS, fileName);
     if (written < 0 || written >= (int)sizeof command) return nullptr;
     if (!SendMci(command)) return nullptr;
     music.open = true;

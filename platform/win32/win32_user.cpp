@@ -39,8 +39,8 @@ Result Noted(Result result, const char* call) {
     if (result) return result;
     DWORD code = GetLastError();
     char text[400] = "";
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
-                   sizeof text, nullptr);
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text, sizeof text,
+                   nullptr);
     // Windows ends its text with a line break.
     size_t end = strlen(text);
     while (end > 0 && (text[end - 1] == '\r' || text[end - 1] == '\n' || text[end - 1] == ' ')) {
@@ -60,8 +60,7 @@ LRESULT CALLBACK BackendWindowProc(HWND window, UINT message, WPARAM wParam, LPA
 }
 
 PIXELFORMATDESCRIPTOR PixelFormat(uint16_t size, uint16_t version, uint32_t flags, uint8_t pixelType,
-                                  uint8_t colorBits, uint8_t depthBits, uint8_t stencilBits,
-                                  uint8_t layerType) {
+                                  uint8_t colorBits, uint8_t depthBits, uint8_t stencilBits, uint8_t layerType) {
     PIXELFORMATDESCRIPTOR format = {};
     format.nSize = size;
     format.nVersion = version;
@@ -148,8 +147,8 @@ void GiveProgramIcon(HWND window) {
 
 }  // namespace
 
-void* Win32CreateWindow(uint32_t exStyle, const char* className, const char* title, uint32_t style, int x,
-                        int y, int width, int height, void* instance) {
+void* Win32CreateWindow(uint32_t exStyle, const char* className, const char* title, uint32_t style, int x, int y,
+                        int width, int height, void* instance) {
     HWND window = Noted(CreateWindowExA(exStyle, className, title, style, x, y, width, height, nullptr, nullptr,
                                         (HINSTANCE)instance, nullptr),
                         "CreateWindowExA");

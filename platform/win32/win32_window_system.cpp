@@ -48,12 +48,11 @@ int ShowCursor(bool show) { return Win32ShowCursor(show); }
 
 bool AdjustWindowRectEx(WindowRect* rect, DWORD style, bool hasMenu, DWORD exStyle) {
     if (!rect) return false;
-    return Win32AdjustWindowRect(&rect->left, &rect->top, &rect->right, &rect->bottom, style, hasMenu,
-                                 exStyle);
+    return Win32AdjustWindowRect(&rect->left, &rect->top, &rect->right, &rect->bottom, style, hasMenu, exStyle);
 }
 
-HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y,
-                     int width, int height, HWND, const void*, HINSTANCE instance, const void*) {
+HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y, int width,
+                     int height, HWND, const void*, HINSTANCE instance, const void*) {
     // The show makes no child windows, menus or creation data.
     Win32PlaceOnChosenMonitor(&x, &y);
     return (HWND)Win32CreateWindow(exStyle, className, title, style, x, y, width, height, instance);
@@ -77,8 +76,8 @@ int ChoosePixelFormat(HDC dc, const PixelFormatRequest* request) {
 bool SetPixelFormat(HDC dc, int formatIndex, const PixelFormatRequest* request) {
     if (!request) return false;
     return Win32SetPixelFormat(dc, formatIndex, request->size, request->version, request->flags,
-                               request->pixelType, request->colorBits, request->depthBits,
-                               request->stencilBits, request->layerType);
+                               request->pixelType, request->colorBits, request->depthBits, request->stencilBits,
+                               request->layerType);
 }
 
 bool SwapBuffers(HDC dc) { return Win32SwapBuffers(dc); }

@@ -27,8 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* bytes, size_t length)
 
     // What the texture loader relies on, checked without trusting the parser.
     const bool sane = image.width > 0 && image.height > 0 && image.rowBytes % 4 == 0 &&
-                      image.rowBytes >= (size_t)image.width * 3 &&
-                      image.rowBytes < (size_t)image.width * 3 + 4 &&
+                      image.rowBytes >= (size_t)image.width * 3 && image.rowBytes < (size_t)image.width * 3 + 4 &&
                       image.pixels >= bytes && image.pixels <= bytes + length &&
                       (size_t)image.height <= (size_t)(bytes + length - image.pixels) / image.rowBytes;
     if (!sane) abort();

@@ -102,7 +102,8 @@ TEST_F(WebGlTest, MatricesAreMesas) {
         LoadIdentityMatrix(&ours);
         c.ours(&ours);
         for (int i = 0; i < 16; ++i) {
-            EXPECT_NEAR(ours.m[i], mesa[i], 2e-6f * std::max(1.0f, std::fabs(mesa[i]))) << c.name << ", element " << i;
+            EXPECT_NEAR(ours.m[i], mesa[i], 2e-6f * std::max(1.0f, std::fabs(mesa[i])))
+                << c.name << ", element " << i;
         }
     }
 }
@@ -136,7 +137,8 @@ TEST_F(WebGlTest, MipmapLevelsAreGlus) {
         glBindTexture(GL_TEXTURE_2D, texture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        ASSERT_EQ(gluBuild2DMipmaps(GL_TEXTURE_2D, 3, width, height, GL_BGR_EXT, GL_UNSIGNED_BYTE, picture.data()), 0);
+        ASSERT_EQ(gluBuild2DMipmaps(GL_TEXTURE_2D, 3, width, height, GL_BGR_EXT, GL_UNSIGNED_BYTE, picture.data()),
+                  0);
 
         int levelWidth = NearestPowerOfTwo(width), levelHeight = NearestPowerOfTwo(height);
         std::vector<unsigned char> ours(size_t(levelWidth) * levelHeight * 3), next;
@@ -150,7 +152,8 @@ TEST_F(WebGlTest, MipmapLevelsAreGlus) {
             std::vector<unsigned char> mesa(ours.size());
             glGetTexImage(GL_TEXTURE_2D, level, GL_RGB, GL_UNSIGNED_BYTE, mesa.data());
             const size_t differ = std::mismatch(mesa.begin(), mesa.end(), ours.begin()).first - mesa.begin();
-            EXPECT_EQ(differ, mesa.size()) << width << " x " << height << ", level " << level << ": first differing byte";
+            EXPECT_EQ(differ, mesa.size())
+                << width << " x " << height << ", level " << level << ": first differing byte";
             if (levelWidth == 1 && levelHeight == 1) break;
             next.resize(size_t(std::max(1, levelWidth / 2)) * std::max(1, levelHeight / 2) * 3);
             HalveMipmapLevel(ours.data(), levelWidth, levelHeight, next.data());
@@ -203,7 +206,8 @@ TEST(WebGlibcRand, SequenceIsGlibcs) {
     for (unsigned seed : {0u, 1u, 2u, 12345u, 1700000000u, 0x80000000u, 0xFFFFFFFFu}) {
         std::srand(seed);
         SeedGlibcRand(seed);
-        for (int i = 0; i < 1000; ++i) ASSERT_EQ(NextGlibcRand(), std::rand()) << "seed " << seed << ", draw " << i;
+        for (int i = 0; i < 1000; ++i)
+            ASSERT_EQ(NextGlibcRand(), std::rand()) << "seed " << seed << ", draw " << i;
     }
 }
 
