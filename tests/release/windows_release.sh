@@ -24,70 +24,13 @@ source "$(dirname "$0")/../e2e/lib.sh" "$UNZIPPED/Ambrelune/ambrelune.exe" /dev/
 
 # winemenubuilder would put the Start-menu entry into this machine's menu.
 export WINEPREFIX="$WORK/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
-PULSE_PID=""
-# Every step of the way out goes on when one fails (the show may be gone).
-trap 'kill -9 $SHOW_PID 2>/dev/null || true; wineserver -k 2>/dev/null || true
-      kill $PULSE_PID 2>/dev/null || true; rm -rf "$UNZIPPED"; cleanup' EXIT
+source "$(dirname "$0")/../e2e/wine_lib.sh"
+trap 'rm -rf "$UNZIPPED"; wine_way_out' EXIT
 trap 'exit 1' TERM INT HUP PIPE
 
 INSTALLED="$WINEPREFIX/drive_c/Program Files/Ambrelune"
 LINK="C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Ambrelune.lnk"
 UNINSTALL_KEY='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Ambrelune'
-
-# --- the sound and the keys, as the Wine stage of ./test has them -------------------
-start_pulse() {
-  mkdir -p "$WORK/pulse"
-  export PULSE_SERVER="unix:$WORK/pulse/socket"
-  HOME="$WORK/pulse" XDG_RUNTIME_DIR="$WORK/pulse" pulseaudio -n --daemonize=no --exit-idle-time=-1 \
-    --disallow-exit -L "module-null-sink sink_name=show" \
-    -L "module-native-protocol-unix socket=$WORK/pulse/socket auth-anonymous=1" \
-    >"$WORK/pulse.log" 2>&1 &
-  PULSE_PID=$!
-  for _ in $(seq 50); do pactl info >/dev/null 2>&1 && return 0; sleep 0.2; done
-  fail "PulseAudio did not start: $(tail -3 "$WORK/pulse.log")"
-}
-
-# record_rms SECONDS: the RMS amplitude (0 to 1) of what the sink plays,
-# over the samples that are not silent.
-record_rms() {
-  timeout "$1" pacat --record -d show.monitor --format=s16le --rate=44100 --channels=2 \
-    >"$WORK/capture.raw" || true
-  od -An -v -td2 -w2 "$WORK/capture.raw" |
-    awk '$1 != 0 {sum += ($1 / 32768) ^ 2; n++} END {printf "%.4f\n", n ? sqrt(sum / n) : 0}'
-}
-
-# press_until ID KEY SECONDS CHECK...: holds KEY, up to three times, until
-# CHECK succeeds within 8 s of a press (a loaded machine's frame can
-# outlast a press).
-press_until() {
-  local id=$1 key=$2 hold=$3
-  shift 3
-  for _ in 1 2 3; do
-    xdotool windowfocus "$id"
-    xdotool keydown "$key"
-    sleep "$hold"
-    xdotool keyup "$key"
-    for _ in $(seq 40); do
-      "$@" && return 0
-      sleep 0.2
-    done
-  done
-  return 1
-}
-
-window_up() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
-show_ended() { ! kill -0 "$SHOW_PID" 2>/dev/null; }
-
-# client_size ID WxH: the client area's size once it is WxH, or after 5 s.
-client_size() {
-  local size
-  for _ in $(seq 25); do
-    size=$(client_geometry "$1"); size=${size%%+*}
-    [ "$size" = "$2" ] && break
-    sleep 0.2
-  done
-  echo "$size"
-}
 
 # icon_pixels ID: the centre and a corner pixel (ARGB) of the first image
 # of the window's _NET_WM_ICON, which Wine makes from the window's icon.
