@@ -43,15 +43,7 @@ sleep 1.5
 [ "$(client_geometry "$id")" = "640x480+0+0" ] || fail "fullscreen window is $(client_geometry "$id")"
 pass "window 'ogl' fullscreen, the screen switched to 640x480"
 
-# The window shows before the textures load: the first frame may take a
-# few seconds on a busy machine, and phase 1 lasts 8 s from it.
-for _ in $(seq 12); do
-  screenshot "$WORK/phase1.png"
-  lit=$(lit_band_rows "$WORK/phase1.png")
-  [ "$lit" -ge 280 ] && break
-  sleep 0.5
-done
-[ "$lit" -ge 280 ] || fail "only $lit of 286 band rows are lit"
+expect_lit_band
 pass "phase 1: black bars, lit band"
 
 first_rms=$(record_rms 3)

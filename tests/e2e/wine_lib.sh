@@ -65,6 +65,21 @@ press_until() {
   return 1
 }
 
+# expect_lit_band [WHAT]: waits (6 s at most) until a screenshot shows
+# phase 1's band lit between the bars, or fails, naming WHAT. The window
+# shows before the textures load: the first frame may take a few seconds on
+# a busy machine, and phase 1 lasts 8 s from it.
+expect_lit_band() {
+  local lit
+  for _ in $(seq 12); do
+    screenshot "$WORK/phase1.png"
+    lit=$(lit_band_rows "$WORK/phase1.png")
+    [ "$lit" -ge 280 ] && return 0
+    sleep 0.5
+  done
+  fail "${1:+$1: }only $lit of 286 band rows are lit"
+}
+
 window_up() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 show_ended() { ! kill -0 "$SHOW_PID" 2>/dev/null; }
 

@@ -42,18 +42,12 @@ icon_pixels() {
 # plays LABEL: the show just started (SHOW_PID) plays as it should, from its
 # fullscreen window to Esc.
 plays() {
-  local id lit rms size
+  local id rms size
   id=$(wait_window ogl 60)
   sleep 1.5
   [ "$(current_mode)" = 640x480 ] || fail "$1: fullscreen left the screen at $(current_mode)"
   [ "$(client_geometry "$id")" = "640x480+0+0" ] || fail "$1: the fullscreen window is $(client_geometry "$id")"
-  for _ in $(seq 12); do
-    screenshot "$WORK/phase1.png"
-    lit=$(lit_band_rows "$WORK/phase1.png")
-    [ "$lit" -ge 280 ] && break
-    sleep 0.5
-  done
-  [ "$lit" -ge 280 ] || fail "$1: only $lit of 286 band rows are lit"
+  expect_lit_band "$1"
   # The program's icon: a white disc in the middle, a transparent corner
   # (the stock icon of the window class has neither).
   read -r centre corner < <(icon_pixels "$id")
