@@ -1,4 +1,4 @@
-// SDL2 backend, guardian of the screen mode: a small process of its own
+// The guardian of the screen mode: a small process of its own
 // that puts the desktop's screen layout back however the show's process
 // ends (SIGKILL, a crash inside a driver, the out-of-memory killer), since
 // the X server never undoes a mode change when its client goes away.
@@ -36,7 +36,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_guardian.h"
 #include "platform/sdl/sdl_screen_layout.h"
 
 namespace {
@@ -138,7 +138,7 @@ void OnShowForked() {
 
 }  // namespace
 
-void SdlStartGuardian() {
+void X11StartGuardian() {
     if (showEnd != -1) return;
     showEnd = -2;  // tried once; not again
     int ends[2];
@@ -158,7 +158,7 @@ void SdlStartGuardian() {
     pthread_atfork(nullptr, nullptr, OnShowForked);
 }
 
-void SdlTellGuardian(int width, int height) {
+void X11TellGuardian(int width, int height) {
     if (showEnd < 0) return;
     // Nothing may change the mode before the guardian knows the desktop's
     // layout. It reads it while SDL starts; no answer (no display, no

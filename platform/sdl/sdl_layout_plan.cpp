@@ -1,4 +1,4 @@
-// SDL2 backend, the plan that puts a recorded RandR layout back: which
+// The plan that puts a recorded RandR layout back: which
 // requests, in which order (sdl_screen_layout.h). Plain arithmetic on the
 // two layouts; it speaks to no server.
 #include "platform/sdl/sdl_screen_layout.h"

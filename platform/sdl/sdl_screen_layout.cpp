@@ -1,4 +1,4 @@
-// SDL2 backend, the RandR layout as the X server holds it: read, and set
+// The RandR layout as the X server holds it: read, and set
 // step by step (sdl_screen_layout.h). RandR 1.2's per-CRTC requests; the
 // resources are read without asking the server to probe its outputs, which
 // on real hardware can take a second and is no business of a restore.

@@ -1,7 +1,6 @@
-// Internal to the SDL2 backend: the whole RandR layout of an X screen (its
-// size, and every CRTC's mode, position, rotation and outputs), read and
-// put back by the guardian (sdl_guardian.cpp). Nothing outside platform/sdl/
-// and its tests includes this.
+// The whole RandR layout of an X screen (its size, and every CRTC's mode,
+// position, rotation and outputs), read and put back by the guardian
+// (sdl_guardian.cpp). Xlib and RandR alone: no SDL call.
 //
 // A mode switch changes one CRTC; the screen of a desktop with several
 // monitors is their union, so "the desktop mode" is the whole layout, and

@@ -33,6 +33,7 @@
 #include "platform/own_queue/own_queue.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_display_choice.h"
+#include "platform/sdl/sdl_guardian.h"
 #include "platform/sdl/sdl_kept_window.h"
 #include "platform/sdl/sdl_mode_emulation.h"
 #include "platform/sdl/sdl_wm_desktop.h"
@@ -172,10 +173,10 @@ void RestoreDesktopMode() {
         }
         stillSwitched = SDL_SetWindowFullscreen(window, 0) != 0;
         // The next window must meet a window manager that knows the mode is back.
-        if (!stillSwitched) SdlAwaitWmDesktop();
+        if (!stillSwitched) X11AwaitWmDesktop();
     }
     // While the switch back has failed, the guardian stays ready to undo it.
-    if (backend.fullscreenGranted && !stillSwitched) SdlTellGuardian(0, 0);
+    if (backend.fullscreenGranted && !stillSwitched) X11TellGuardian(0, 0);
     backend.fullscreenGranted = false;
 }
 
@@ -220,7 +221,7 @@ int32_t ChangeDisplaySettingsA(const DisplayModeRequest* mode, DWORD) {
             backend.fullscreenGranted = true;
             // Before the switch: a process killed in between leaves the
             // guardian knowing which mode to undo.
-            SdlTellGuardian(offered.w, offered.h);
+            X11TellGuardian(offered.w, offered.h);
             return DISP_CHANGE_SUCCESSFUL;
         }
     }
@@ -265,7 +266,12 @@ HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD styl
     backend.emulatedWindow = emulated;
     if (!emulated && (flags & SDL_WINDOW_FULLSCREEN)) {
         SDL_SetWindowDisplayMode(backend.window, &backend.grantedMode);
-        SdlNoteWmDesktop(backend.window);  // before ShowWindow switches the mode
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        // Before ShowWindow switches the mode.
+        if (SDL_GetWindowWMInfo(backend.window, &info) && info.subsystem == SDL_SYSWM_X11) {
+            X11NoteWmDesktop(info.info.x11.display);
+        }
     }
     backend.minimised = false;
     SDL_DisableScreenSaver();

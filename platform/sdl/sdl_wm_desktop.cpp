@@ -1,4 +1,4 @@
-// SDL2 backend, the desktop as the X11 window manager sees it: its writes
+// The desktop as the X11 window manager sees it: its writes
 // of _NET_DESKTOP_GEOMETRY watched from a mode switch to the switch back
 // (sdl_wm_desktop.h). The watching has an X connection of its own: SDL
 // reads every event of its own connection, and selecting property events
@@ -7,24 +7,30 @@
 // connection holds nothing unread for long.
 #include "platform/sdl/sdl_wm_desktop.h"
 
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
 #include <cstdint>
 #include <poll.h>
+#include <time.h>
 
 namespace {
 
 // Long enough for KWin on a loaded machine without a GPU (up to half a
 // second measured), short enough that a window manager that stops
 // answering delays F1 and Esc only noticeably, not for good.
-const Uint64 kWaitLimitMs = 1500;
+const long kWaitLimitMs = 1500;
 
 Display* watcher = nullptr;  // opened at the first switch, kept for the run
 bool watcherTried = false;
 Atom desktopGeometry = None;
 bool noted = false;
+
+long NowMs() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
+}
 
 // Whether server time `time` is at or after `since`; X time wraps every 49 days.
 bool NotBefore(Time time, Time since) { return (int32_t)(uint32_t)(time - since) >= 0; }
@@ -44,14 +50,12 @@ void TakeWrites(Time restored, bool* before, bool* after) {
 
 }  // namespace
 
-void SdlNoteWmDesktop(SDL_Window* window) {
+void X11NoteWmDesktop(Display* display) {
     noted = false;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    if (!display) return;
     if (!watcherTried) {
         watcherTried = true;
-        watcher = XOpenDisplay(DisplayString(info.info.x11.display));
+        watcher = XOpenDisplay(DisplayString(display));
         if (watcher) desktopGeometry = XInternAtom(watcher, "_NET_DESKTOP_GEOMETRY", False);
     }
     if (!watcher) return;
@@ -60,7 +64,7 @@ void SdlNoteWmDesktop(SDL_Window* window) {
     noted = true;
 }
 
-void SdlAwaitWmDesktop() {
+void X11AwaitWmDesktop() {
     if (!noted) return;
     noted = false;
     Window root = DefaultRootWindow(watcher);
@@ -70,12 +74,12 @@ void SdlAwaitWmDesktop() {
     const Time restored = resources->timestamp;
     XRRFreeScreenResources(resources);
 
-    const Uint64 start = SDL_GetTicks64();
+    const long start = NowMs();
     bool followedSwitch = false, followedBack = false;
     XSync(watcher, False);
     TakeWrites(restored, &followedSwitch, &followedBack);
     while (followedSwitch && !followedBack) {
-        Uint64 waited = SDL_GetTicks64() - start;
+        long waited = NowMs() - start;
         if (waited >= kWaitLimitMs) break;
         pollfd readable = {ConnectionNumber(watcher), POLLIN, 0};
         poll(&readable, 1, (int)(kWaitLimitMs - waited));
