@@ -10,7 +10,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/sdl/sdl_screen_layout.h"
+#include "platform/x11/x11_screen_layout.h"
 
 namespace {
 

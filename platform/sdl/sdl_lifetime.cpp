@@ -12,7 +12,7 @@
 //   signal takes it at once.
 // - Fatal signals (SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) and
 //   SIGKILL take their default action: the guardian process
-//   (sdl_guardian.cpp) puts the screen mode back from outside. A handler
+//   (x11_guardian.cpp) puts the screen mode back from outside. A handler
 //   that called X could block forever inside an X call the signal
 //   interrupted.
 // - When the X server goes away the process ends at once with status 1
@@ -31,7 +31,7 @@
 #include "platform/process.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_display_choice.h"
-#include "platform/sdl/sdl_guardian.h"
+#include "platform/x11/x11_guardian.h"
 
 namespace {
 

@@ -33,10 +33,10 @@
 #include "platform/own_queue/own_queue.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_display_choice.h"
-#include "platform/sdl/sdl_guardian.h"
+#include "platform/x11/x11_guardian.h"
 #include "platform/sdl/sdl_kept_window.h"
 #include "platform/sdl/sdl_mode_emulation.h"
-#include "platform/sdl/sdl_wm_desktop.h"
+#include "platform/x11/x11_wm_desktop.h"
 #include "platform/window_system.h"
 
 namespace {

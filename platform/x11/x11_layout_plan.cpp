@@ -1,7 +1,7 @@
 // The plan that puts a recorded RandR layout back: which
-// requests, in which order (sdl_screen_layout.h). Plain arithmetic on the
+// requests, in which order (x11_screen_layout.h). Plain arithmetic on the
 // two layouts; it speaks to no server.
-#include "platform/sdl/sdl_screen_layout.h"
+#include "platform/x11/x11_screen_layout.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The whole RandR layout of an X screen (its size, and every CRTC's mode,
 // position, rotation and outputs), read and put back by the guardian
-// (sdl_guardian.cpp). Xlib and RandR alone: no SDL call.
+// (x11_guardian.cpp). Xlib and RandR alone: no SDL call.
 //
 // A mode switch changes one CRTC; the screen of a desktop with several
 // monitors is their union, so "the desktop mode" is the whole layout, and
 // putting it back is a sequence of steps the server must accept one by
 // one: every lit CRTC lies inside the screen after each step, and an
 // output is driven by one CRTC at a time. PlanLayoutRestore works the steps
-// out (sdl_layout_plan.cpp); ReadScreenLayout and ApplyLayoutSteps speak
-// to the server (sdl_screen_layout.cpp). The plan needs no X server, so the
+// out (x11_layout_plan.cpp); ReadScreenLayout and ApplyLayoutSteps speak
+// to the server (x11_screen_layout.cpp). The plan needs no X server, so the
 // tests hold it against a model of the server's checks.
 #pragma once
 

@@ -9,7 +9,7 @@
 // It runs in a session of its own, so a signal to the show's process group
 // does not reach it, and opens an X connection of its own. It records the
 // whole RandR layout (the screen's size, every CRTC's mode, position,
-// rotation and outputs: sdl_screen_layout.h), then holds one end of a
+// rotation and outputs: x11_screen_layout.h), then holds one end of a
 // socket pair: the show writes the mode it asks for and 0 x 0 once the
 // desktop mode is back. When the socket closes (the show has gone, in
 // whatever way) and a CRTC away from its recorded state still runs the
@@ -36,8 +36,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "platform/sdl/sdl_guardian.h"
-#include "platform/sdl/sdl_screen_layout.h"
+#include "platform/x11/x11_guardian.h"
+#include "platform/x11/x11_screen_layout.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The desktop as the X11 window manager sees it: its writes
 // of _NET_DESKTOP_GEOMETRY watched from a mode switch to the switch back
-// (sdl_wm_desktop.h). The watching has an X connection of its own: SDL
+// (x11_wm_desktop.h). The watching has an X connection of its own: SDL
 // reads every event of its own connection, and selecting property events
 // on the root window there would replace the ones SDL asked for. Root
 // property events are selected only between the two switches, so the
 // connection holds nothing unread for long.
-#include "platform/sdl/sdl_wm_desktop.h"
+#include "platform/x11/x11_wm_desktop.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>

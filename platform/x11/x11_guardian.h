@@ -1,6 +1,6 @@
 // The guardian of the screen mode: a process of its own that puts the
 // desktop's screen layout back when the show's process ends without doing
-// so itself (sdl_guardian.cpp). Xlib and RandR alone: no SDL call.
+// so itself (x11_guardian.cpp). Xlib and RandR alone: no SDL call.
 #pragma once
 
 // Forks the guardian. Once per process, while the process has one thread
