@@ -52,6 +52,9 @@ struct SdlWindowBackend {
     bool emulatedWindow = false;  // fullscreen over the output in an emulated mode
     bool minimised = false;
     bool signalQuitPosted = false;  // a quit signal becomes one quit message
+    // The desktop mode came back from a switch the window manager may not
+    // have taken in yet: the next window waits for it (X11AwaitWmDesktop).
+    bool windowManagerBehind = false;
 };
 
 SdlWindowBackend backend;
@@ -172,8 +175,9 @@ void RestoreDesktopMode() {
             XSync(info.info.x11.display, False);
         }
         stillSwitched = SDL_SetWindowFullscreen(window, 0) != 0;
-        // The next window must meet a window manager that knows the mode is back.
-        if (!stillSwitched) X11AwaitWmDesktop();
+        // A window made next must meet a window manager that knows the mode
+        // is back; Esc and the end of the show make none, and do not wait.
+        if (!stillSwitched) backend.windowManagerBehind = true;
     }
     // While the switch back has failed, the guardian stays ready to undo it.
     if (backend.fullscreenGranted && !stillSwitched) X11TellGuardian(0, 0);
@@ -257,6 +261,10 @@ HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD styl
     else if (popup) flags |= SDL_WINDOW_BORDERLESS;
     else flags |= SDL_WINDOW_RESIZABLE;
 
+    if (backend.windowManagerBehind) {
+        backend.windowManagerBehind = false;
+        X11AwaitWmDesktop();
+    }
     backend.window = SdlReuseKeptWindow(title, width, height, flags);
     if (!backend.window) backend.window = SDL_CreateWindow(title, x, y, width, height, flags);
     if (!backend.window) {

@@ -3,8 +3,9 @@
 // (x11_wm_desktop.h). The watching has an X connection of its own: SDL
 // reads every event of its own connection, and selecting property events
 // on the root window there would replace the ones SDL asked for. Root
-// property events are selected only between the two switches, so the
-// connection holds nothing unread for long.
+// property events are selected from a switch until the next window is
+// made; after the last switch back nothing reads them any more, and the
+// process ends.
 #include "platform/x11/x11_wm_desktop.h"
 
 #include <X11/Xlib.h>
@@ -18,13 +19,17 @@ namespace {
 
 // Long enough for KWin on a loaded machine without a GPU (up to half a
 // second measured), short enough that a window manager that stops
-// answering delays F1 and Esc only noticeably, not for good.
+// answering delays F1 only noticeably, not for good.
 const long kWaitLimitMs = 1500;
 
-Display* watcher = nullptr;  // opened at the first switch, kept for the run
-bool watcherTried = false;
-Atom desktopGeometry = None;
-bool noted = false;
+struct WmDesktopWatch {
+    Display* watcher = nullptr;  // opened at the first switch, kept for the run
+    bool watcherTried = false;
+    Atom desktopGeometry = None;
+    bool noted = false;  // watching since a switch
+};
+
+WmDesktopWatch watch;
 
 long NowMs() {
     timespec now;
@@ -39,10 +44,10 @@ bool NotBefore(Time time, Time since) { return (int32_t)(uint32_t)(time - since)
 // property before `restored` (it follows switches) and at or after it
 // (it has followed the switch back).
 void TakeWrites(Time restored, bool* before, bool* after) {
-    while (XPending(watcher)) {
+    while (XPending(watch.watcher)) {
         XEvent event;
-        XNextEvent(watcher, &event);
-        if (event.type != PropertyNotify || event.xproperty.atom != desktopGeometry) continue;
+        XNextEvent(watch.watcher, &event);
+        if (event.type != PropertyNotify || event.xproperty.atom != watch.desktopGeometry) continue;
         if (NotBefore(event.xproperty.time, restored)) *after = true;
         else *before = true;
     }
@@ -51,40 +56,40 @@ void TakeWrites(Time restored, bool* before, bool* after) {
 }  // namespace
 
 void X11NoteWmDesktop(Display* display) {
-    noted = false;
+    watch.noted = false;
     if (!display) return;
-    if (!watcherTried) {
-        watcherTried = true;
-        watcher = XOpenDisplay(DisplayString(display));
-        if (watcher) desktopGeometry = XInternAtom(watcher, "_NET_DESKTOP_GEOMETRY", False);
+    if (!watch.watcherTried) {
+        watch.watcherTried = true;
+        watch.watcher = XOpenDisplay(DisplayString(display));
+        if (watch.watcher) watch.desktopGeometry = XInternAtom(watch.watcher, "_NET_DESKTOP_GEOMETRY", False);
     }
-    if (!watcher) return;
-    XSelectInput(watcher, DefaultRootWindow(watcher), PropertyChangeMask);
-    XSync(watcher, True);  // from here on: writes since the switch
-    noted = true;
+    if (!watch.watcher) return;
+    XSelectInput(watch.watcher, DefaultRootWindow(watch.watcher), PropertyChangeMask);
+    XSync(watch.watcher, True);  // from here on: writes since the switch
+    watch.noted = true;
 }
 
 void X11AwaitWmDesktop() {
-    if (!noted) return;
-    noted = false;
-    Window root = DefaultRootWindow(watcher);
+    if (!watch.noted) return;
+    watch.noted = false;
+    Window root = DefaultRootWindow(watch.watcher);
     // The server's time of the last mode setting: the switch back.
-    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(watcher, root);
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(watch.watcher, root);
     if (!resources) return;
     const Time restored = resources->timestamp;
     XRRFreeScreenResources(resources);
 
     const long start = NowMs();
     bool followedSwitch = false, followedBack = false;
-    XSync(watcher, False);
+    XSync(watch.watcher, False);
     TakeWrites(restored, &followedSwitch, &followedBack);
     while (followedSwitch && !followedBack) {
         long waited = NowMs() - start;
         if (waited >= kWaitLimitMs) break;
-        pollfd readable = {ConnectionNumber(watcher), POLLIN, 0};
+        pollfd readable = {ConnectionNumber(watch.watcher), POLLIN, 0};
         poll(&readable, 1, (int)(kWaitLimitMs - waited));
         TakeWrites(restored, &followedSwitch, &followedBack);
     }
-    XSelectInput(watcher, root, NoEventMask);
-    XSync(watcher, True);
+    XSelectInput(watch.watcher, root, NoEventMask);
+    XSync(watch.watcher, True);
 }

@@ -21,8 +21,10 @@ struct _XDisplay;  // Xlib's Display
 // the given one.
 void X11NoteWmDesktop(_XDisplay* display);
 
-// After the desktop mode is back: when the window manager followed the
-// switch, waits until it has followed the switch back too, for a bounded
-// time (a window manager that never does only costs that time). Returns
-// at once where nothing was noted or the window manager showed no sign.
+// Before a window is made after the desktop mode came back (F1): when the
+// window manager followed the switch, waits until it has followed the
+// switch back too, for a bounded time (a window manager that never does
+// only costs that time). Returns at once where nothing was noted or the
+// window manager showed no sign. Where no window follows (Esc, the end of
+// the show) nothing needs to wait.
 void X11AwaitWmDesktop();

@@ -3,8 +3,11 @@
 # default) on Xorg's dummy driver. Ten round trips with one monitor at
 # 1920 x 1080: each window 800 x 600 and not maximised, with the desktop
 # mode back; each fullscreen at the show's mode; Esc back to the desktop
-# mode. Then five with a second monitor of the same size right of it, so
-# that the desktop's size stays the same while the first monitor switches.
+# mode. Five starts ended by Esc in fullscreen, each timed from the key to
+# the end of the process: no wait for KWin where no window follows (median
+# 300 ms at most, none over 600). Then five round trips with a second
+# monitor of the same size right of it, so that the desktop's size stays
+# the same while the first monitor switches.
 # KWin takes a screen change in some time after the X server makes it, and
 # places a window mapped before then against the show's small monitor.
 source "$(dirname "$0")/lib.sh"
@@ -109,6 +112,28 @@ round_trips() {
 }
 
 round_trips 10 "one monitor"
+
+# Esc in fullscreen, five times: milliseconds from the key to the end of the process.
+esc_ms=()
+for run in 1 2 3 4 5; do
+  start_show
+  wait_window ogl >/dev/null
+  wait_first_monitor 640x480 "Esc run $run"
+  sleep 1
+  pressed=$(date +%s%N)
+  key Escape
+  status=0
+  wait "$SHOW_PID" || status=$?
+  esc_ms+=($((($(date +%s%N) - pressed) / 1000000)))
+  SHOW_PID=""
+  [ "$status" -eq 0 ] || fail "Esc run $run ended with $status"
+  [ "$(first_monitor)" = 1920x1080 ] || fail "Esc run $run left DUMMY0 at $(first_monitor)"
+done
+median=$(printf '%s\n' "${esc_ms[@]}" | sort -n | sed -n 3p)
+longest=$(printf '%s\n' "${esc_ms[@]}" | sort -n | tail -1)
+[ "$median" -le 300 ] && [ "$longest" -le 600 ] ||
+  fail "Esc to the end of the process took ${esc_ms[*]} ms (median $median, the longest $longest)"
+pass "Esc to the end of the process: ${esc_ms[*]} ms (median $median), the desktop mode back"
 
 xrandr --addmode DUMMY1 1920x1080 && xrandr --fb 3840x1080 --output DUMMY1 --mode 1920x1080 --pos 1920x0 ||
   fail "cannot switch DUMMY1 on"
