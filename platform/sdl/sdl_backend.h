@@ -8,12 +8,9 @@
 // the clean-up for every way out of the process.
 bool SdlStartVideo();
 
-// Keeps why an SDL call failed: the call's name and SDL_GetError(). The
-// next message box (the one that reports the failure) then adds it as one
-// line on standard error, and it is forgotten.
+// Says why an SDL call failed, at once: the call's name and SDL_GetError(),
+// one line on standard error, before the box that reports the failure.
 void SdlNoteFailure(const char* call);
-// That line, if a failure was kept since the last box.
-void SdlTellFailure();
 
 // The quit signal (SIGINT, SIGTERM, SIGHUP) that arrived, or 0.
 int SdlPendingQuitSignal();

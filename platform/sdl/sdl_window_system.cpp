@@ -159,8 +159,9 @@ bool WindowMessage(const SDL_WindowEvent& event, MessageRecord* message) {
     return false;
 }
 
-// Puts the desktop display mode back if a fullscreen window changed it.
-void RestoreDesktopMode() {
+// Puts the desktop display mode back if a fullscreen window changed it;
+// false when the switch back failed.
+bool RestoreDesktopMode() {
     bool stillSwitched = false;
     // An emulated mode changed nothing: its window simply goes.
     SDL_Window* window = backend.window;
@@ -175,14 +176,19 @@ void RestoreDesktopMode() {
             XSync(info.info.x11.display, False);
         }
         stillSwitched = SDL_SetWindowFullscreen(window, 0) != 0;
+        if (stillSwitched) SdlNoteFailure("SDL_SetWindowFullscreen");
         // A window made next must meet a window manager that knows the mode
         // is back; Esc and the end of the show make none, and do not wait.
-        if (!stillSwitched) backend.windowManagerBehind = true;
+        else backend.windowManagerBehind = true;
     }
     // While the switch back has failed, the guardian stays ready to undo it.
     if (backend.fullscreenGranted && !stillSwitched) X11TellGuardian(0, 0);
     backend.fullscreenGranted = false;
+    return !stillSwitched;
 }
+
+// For the clean-ups of the way out, which have no result to give.
+void RestoreDesktopModeOnExit() { RestoreDesktopMode(); }
 
 }  // namespace
 
@@ -197,15 +203,12 @@ uint16_t RegisterClassA(const WindowClassRecord* windowClass) {
         return 0;
     }
     // First of the clean-ups, so the screen mode is back before the audio closes.
-    SdlAtExit(RestoreDesktopMode);
+    SdlAtExit(RestoreDesktopModeOnExit);
     return 1;
 }
 
 int32_t ChangeDisplaySettingsA(const DisplayModeRequest* mode, DWORD) {
-    if (!mode) {
-        RestoreDesktopMode();
-        return DISP_CHANGE_SUCCESSFUL;
-    }
+    if (!mode) return RestoreDesktopMode() ? DISP_CHANGE_SUCCESSFUL : DISP_CHANGE_FAILED;
     if (!SdlStartVideo()) return DISP_CHANGE_FAILED;
     if (SdlCurrentDisplay().emulatedModes) {
         if (mode->width == 0 || mode->height == 0) return DISP_CHANGE_FAILED;
@@ -273,7 +276,13 @@ HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD styl
     }
     backend.emulatedWindow = emulated;
     if (!emulated && (flags & SDL_WINDOW_FULLSCREEN)) {
-        SDL_SetWindowDisplayMode(backend.window, &backend.grantedMode);
+        // Without the granted mode SDL would pick a mode of its own.
+        if (SDL_SetWindowDisplayMode(backend.window, &backend.grantedMode) != 0) {
+            SdlNoteFailure("SDL_SetWindowDisplayMode");
+            SDL_DestroyWindow(backend.window);
+            backend.window = nullptr;
+            return nullptr;
+        }
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
         // Before ShowWindow switches the mode.
@@ -385,10 +394,8 @@ int MessageBoxA(HWND, const char* text, const char* caption, UINT flags) {
     int answer = -1;
     if (!SdlStartVideo() || SDL_ShowMessageBox(&box, &answer) != 0) {
         std::fprintf(stderr, "%s: %s\n", caption, text);
-        SdlTellFailure();
         return question ? IDNO : IDOK;
     }
-    SdlTellFailure();
     if (answer < 0) return question ? IDNO : IDOK;  // the box was closed without a choice
     return answer;
 }
