@@ -1,7 +1,7 @@
 // Kept layers (kept_layer.h): the band a layer covers, when it is made
 // again, how it is made from its routines' passes and how it is added.
-// Power-of-two textures, nearest sampling and glCopyTexSubImage2D: all of
-// it OpenGL 1.1.
+// Power-of-two RGBA8 textures, nearest sampling and glCopyTexSubImage2D:
+// all of it OpenGL 1.1.
 #include "scene/kept_layer.h"
 
 #include <GL/gl.h>
@@ -67,6 +67,20 @@ void BoundLevelSize(GLint* width, GLint* height) {
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, height);
 }
 
+// Whether the bound texture keeps every byte of the frame: 8 bits in each
+// of red, green, blue and alpha, no fewer (they would round the light) and
+// no more (the copy would then not give back the frame's own bytes).
+bool BoundLevelHoldsBytes() {
+    const GLenum channels[4] = {GL_TEXTURE_RED_SIZE, GL_TEXTURE_GREEN_SIZE, GL_TEXTURE_BLUE_SIZE,
+                                GL_TEXTURE_ALPHA_SIZE};
+    for (GLenum channel : channels) {
+        GLint bits = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, channel, &bits);
+        if (bits != 8) return false;
+    }
+    return true;
+}
+
 // Binds the layer's texture with room for its band: false, with nothing
 // drawn, when the context has no texture that large.
 bool PrepareTexture(KeptLayer& layer) {
@@ -84,10 +98,12 @@ bool PrepareTexture(KeptLayer& layer) {
     if (heldWidth != width || heldHeight != height) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        // Sized: an unsized GL_RGBA lets the driver choose fewer bits.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         BoundLevelSize(&heldWidth, &heldHeight);
         if (heldWidth != width || heldHeight != height) return false;  // refused storage
     }
+    if (!BoundLevelHoldsBytes()) return false;
     layer.textureWidth = width;
     layer.textureHeight = height;
     return true;
