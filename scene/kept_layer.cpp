@@ -34,6 +34,7 @@ struct KeptLayer {
 KeptLayer layers[kKeptLayerCount];
 bool lastAdded = false;
 bool refused = false;
+bool held = false;
 
 GLint PowerOfTwoAtLeast(GLint n) {
     GLint side = 1;
@@ -140,6 +141,7 @@ MakeResult MakeLayer(KeptLayer& layer, const StillRoutines& still) {
 }  // namespace
 
 void MakeKeptLayerIfStale(const StillRoutines& still) {
+    if (held) return;
     KeptLayer& layer = layers[still.layer];
     LayerKey key;
     CurrentKey(&key);
@@ -154,7 +156,7 @@ void MakeKeptLayerIfStale(const StillRoutines& still) {
 
 void AddStillLight(const StillRoutines& still) {
     const KeptLayer& layer = layers[still.layer];
-    lastAdded = layer.made && layer.usable;
+    lastAdded = !held && layer.made && layer.usable;
     if (!lastAdded) {
         for (int i = 0; i < still.count; ++i) still.routines[i]();
         return;
@@ -204,6 +206,8 @@ void ForgetKeptLayers() {
     for (KeptLayer& layer : layers) layer = KeptLayer{};
     lastAdded = false;
 }
+
+void HoldKeptLayers(bool hold) { held = hold; }
 
 bool KeptLayerAdded() { return lastAdded; }
 

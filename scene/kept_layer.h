@@ -49,6 +49,11 @@ void AddStillLight(const StillRoutines& still);
 // Runs in every start-up, before the first drawing.
 void ForgetKeptLayers();
 
+// While held, no layer is made or changed, and AddStillLight draws the
+// routines' passes: for drawing that must leave the layers as they are
+// (the warm-up's one pixel).
+void HoldKeptLayers(bool hold);
+
 // For tests: whether the last AddStillLight added a kept layer (rather than
 // drawing the passes); and, while refused, the layers are never made, as on
 // a context without a texture large enough for the band.

@@ -30,6 +30,7 @@
 #include "scene/projection.h"
 #include "scene/sprite_field.h"
 #include "scene/textures.h"
+#include "scene/timeline.h"
 #include "scene/tunnel.h"
 #include "tests/support/render_setup.h"
 
@@ -275,6 +276,31 @@ TEST_F(KeptLayers, MatchTheLivePassesAcrossResizesAndANewContext) {
     StartShow(640, 480);
     if (HasFatalFailure()) return;
     ExpectLayersMatchLivePasses(640, 480, "after F1 at the other size");
+}
+
+// The show's frames as RenderFrame draws them after a start-up, while the
+// warm-up takes its steps (the first frame with the layers held, then the
+// later phases into one pixel and their layers made), are the frames of
+// the moment drawn plainly: no step leaves anything behind.
+TEST_F(KeptLayers, TheWarmUpChangesNoFrame) {
+    StartShow(640, 480);
+    if (HasFatalFailure()) return;
+    // A fixed moment of phase 1, and no frame time: nothing but the tunnel moves.
+    DoubleSetClock(1000);
+    lastFrameMs = 1000;
+    frameSeconds = 0.0f;
+    for (int frame = 0; frame < 12; ++frame) {
+        const float angle = tunnelAngle;
+        RenderFrame();
+        const std::vector<unsigned char> rendered = ReadRgba(640, 480);
+        const float angleAfter = tunnelAngle;
+        tunnelAngle = angle;
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glLoadIdentity();
+        DrawShowMoment(1000);
+        EXPECT_EQ(DifferingBytes(rendered, ReadRgba(640, 480)), 0u) << "frame " << frame + 1;
+        EXPECT_EQ(tunnelAngle, angleAfter) << "frame " << frame + 1 << ": the warm-up moved the tunnel";
+    }
 }
 
 TEST_F(KeptLayers, WithoutALayerTheTimelineDrawsThePasses) {
