@@ -69,17 +69,19 @@ void BoundLevelSize(GLint* width, GLint* height) {
 }
 
 // Whether the bound texture keeps every byte of the frame: 8 bits in each
-// of red, green, blue and alpha, no fewer (they would round the light) and
-// no more (the copy would then not give back the frame's own bytes).
+// of red, green and blue, no fewer (they would round the light) and no
+// more (the copy would then not give back the frame's own bytes); alpha
+// the same, unless the frame keeps no alpha (a canvas without it), where
+// the layer's alpha adds to nothing.
 bool BoundLevelHoldsBytes() {
     const GLenum channels[4] = {GL_TEXTURE_RED_SIZE, GL_TEXTURE_GREEN_SIZE, GL_TEXTURE_BLUE_SIZE,
                                 GL_TEXTURE_ALPHA_SIZE};
-    for (GLenum channel : channels) {
-        GLint bits = 0;
-        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, channel, &bits);
-        if (bits != 8) return false;
-    }
-    return true;
+    GLint bits[4] = {};
+    for (int i = 0; i < 4; ++i) glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, channels[i], &bits[i]);
+    GLint frameAlphaBits = 0;
+    glGetIntegerv(GL_ALPHA_BITS, &frameAlphaBits);
+    const bool alphaKept = bits[3] == 8 || (bits[3] == 0 && frameAlphaBits == 0);
+    return bits[0] == 8 && bits[1] == 8 && bits[2] == 8 && alphaKept;
 }
 
 // Binds the layer's texture with room for its band: false, with nothing

@@ -10,7 +10,8 @@
 // is made on a clear alpha of 0), as long as each sum is rounded to the
 // frame's 8 bits the same way. The layer is held in a texture of 8 bits
 // per channel (GL_RGBA8, checked; a context that gives fewer or more bits
-// draws the passes instead).
+// draws the passes instead; alpha may be missing where the frame keeps
+// none).
 //
 // To the byte on Mesa's llvmpipe, the renderer the show is tested on: it
 // blends in 8-bit integers. A renderer that blends in floating point and
