@@ -17,8 +17,9 @@
 // - Messages are made from SDL events when the queue is polled; window
 //   creation delivers none directly. A quit signal arrives as a quit
 //   message.
-// - Every mode granted, and the desktop mode once it is back, is told to
-//   the guardian process, which undoes the mode if the process dies.
+// - Every mode granted (before the switch), and the desktop mode once it is
+//   back, is told to the guardian process, which undoes the switch if the
+//   process dies.
 // - Where modes are emulated (sdl_display_choice.h: Wayland, Xwayland),
 //   every mode is granted and the screen is left as it is: the fullscreen
 //   window covers the output, and the scene draws the mode's picture,
@@ -226,8 +227,9 @@ int32_t ChangeDisplaySettingsA(const DisplayModeRequest* mode, DWORD) {
             SDL_BITSPERPIXEL(offered.format) >= 24) {
             backend.grantedMode = offered;
             backend.fullscreenGranted = true;
-            // Before the switch: a process killed in between leaves the
-            // guardian knowing which mode to undo.
+            // Before the switch: the guardian records the layout the switch
+            // changes, and a process killed in between leaves it knowing
+            // which mode to undo.
             X11TellGuardian(offered.w, offered.h);
             return DISP_CHANGE_SUCCESSFUL;
         }
