@@ -53,15 +53,15 @@ bool InitScene() {
     PlaceOverlayAnchors();
     // The kept layers of an earlier window went with its context.
     ForgetKeptLayers();
-    // Last, with everything in place: the first frame of each phase then
-    // finds its state compiled.
-    WarmUpRenderer();
+    // The frames after the first compile what the later phases draw with.
+    StartWarmUp();
     return true;
 }
 
 bool RenderFrame() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
+    WarmUpStep();
 
     // Unsigned arithmetic keeps the difference right across a clock wrap.
     elapsedMs = timeGetTime() - demoStartMs;

@@ -1,7 +1,7 @@
 // Kept layers (kept_layer.h): the band a layer covers, when it is made
 // again, how it is made from its routines' passes and how it is added.
-// Power-of-two textures, nearest sampling and glCopyTexSubImage2D: all of
-// it OpenGL 1.1.
+// Power-of-two RGBA8 textures, nearest sampling and glCopyTexSubImage2D:
+// all of it OpenGL 1.1.
 #include "scene/kept_layer.h"
 
 #include <GL/gl.h>
@@ -34,6 +34,7 @@ struct KeptLayer {
 KeptLayer layers[kKeptLayerCount];
 bool lastAdded = false;
 bool refused = false;
+bool held = false;
 
 GLint PowerOfTwoAtLeast(GLint n) {
     GLint side = 1;
@@ -67,6 +68,22 @@ void BoundLevelSize(GLint* width, GLint* height) {
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, height);
 }
 
+// Whether the bound texture keeps every byte of the frame: 8 bits in each
+// of red, green and blue, no fewer (they would round the light) and no
+// more (the copy would then not give back the frame's own bytes); alpha
+// the same, unless the frame keeps no alpha (a canvas without it), where
+// the layer's alpha adds to nothing.
+bool BoundLevelHoldsBytes() {
+    const GLenum channels[4] = {GL_TEXTURE_RED_SIZE, GL_TEXTURE_GREEN_SIZE, GL_TEXTURE_BLUE_SIZE,
+                                GL_TEXTURE_ALPHA_SIZE};
+    GLint bits[4] = {};
+    for (int i = 0; i < 4; ++i) glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, channels[i], &bits[i]);
+    GLint frameAlphaBits = 0;
+    glGetIntegerv(GL_ALPHA_BITS, &frameAlphaBits);
+    const bool alphaKept = bits[3] == 8 || (bits[3] == 0 && frameAlphaBits == 0);
+    return bits[0] == 8 && bits[1] == 8 && bits[2] == 8 && alphaKept;
+}
+
 // Binds the layer's texture with room for its band: false, with nothing
 // drawn, when the context has no texture that large.
 bool PrepareTexture(KeptLayer& layer) {
@@ -84,10 +101,12 @@ bool PrepareTexture(KeptLayer& layer) {
     if (heldWidth != width || heldHeight != height) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        // Sized: an unsized GL_RGBA lets the driver choose fewer bits.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         BoundLevelSize(&heldWidth, &heldHeight);
         if (heldWidth != width || heldHeight != height) return false;  // refused storage
     }
+    if (!BoundLevelHoldsBytes()) return false;
     layer.textureWidth = width;
     layer.textureHeight = height;
     return true;
@@ -124,6 +143,7 @@ MakeResult MakeLayer(KeptLayer& layer, const StillRoutines& still) {
 }  // namespace
 
 void MakeKeptLayerIfStale(const StillRoutines& still) {
+    if (held) return;
     KeptLayer& layer = layers[still.layer];
     LayerKey key;
     CurrentKey(&key);
@@ -138,7 +158,7 @@ void MakeKeptLayerIfStale(const StillRoutines& still) {
 
 void AddStillLight(const StillRoutines& still) {
     const KeptLayer& layer = layers[still.layer];
-    lastAdded = layer.made && layer.usable;
+    lastAdded = !held && layer.made && layer.usable;
     if (!lastAdded) {
         for (int i = 0; i < still.count; ++i) still.routines[i]();
         return;
@@ -188,6 +208,8 @@ void ForgetKeptLayers() {
     for (KeptLayer& layer : layers) layer = KeptLayer{};
     lastAdded = false;
 }
+
+void HoldKeptLayers(bool hold) { held = hold; }
 
 bool KeptLayerAdded() { return lastAdded; }
 

@@ -3,11 +3,22 @@
 // per rendering context and drawing region, kept in a texture, and added to
 // each frame as one 1:1 quad.
 //
-// Why the picture stays the same to the byte: every pass adds its
-// colour with a saturating sum, and saturating sums of non-negative values
-// do not depend on how they are grouped. So the frame plus the passes drawn
-// onto black equals the frame with the passes drawn into it, in alpha too
-// (the layer is made on a clear alpha of 0).
+// Why the picture stays the same: every pass adds its colour with a
+// saturating sum, and saturating sums of non-negative values do not depend
+// on how they are grouped. So the frame plus the passes drawn onto black
+// equals the frame with the passes drawn into it, in alpha too (the layer
+// is made on a clear alpha of 0), as long as each sum is rounded to the
+// frame's 8 bits the same way. The layer is held in a texture of 8 bits
+// per channel (GL_RGBA8, checked; a context that gives fewer or more bits
+// draws the passes instead; alpha may be missing where the frame keeps
+// none).
+//
+// To the byte on Mesa's llvmpipe, the renderer the show is tested on: it
+// blends in 8-bit integers. A renderer that blends in floating point and
+// rounds after each pass need not be exact: on Mesa's softpipe a frame
+// with the layer differs from the frame with the passes by up to 3 of 255
+// in a channel, where one rounding of the layer's sum stands for several
+// of the passes'.
 #pragma once
 
 constexpr int kKeptLayerCount = 3;
@@ -38,6 +49,11 @@ void AddStillLight(const StillRoutines& still);
 // A new rendering context: the layers of the earlier one went with it.
 // Runs in every start-up, before the first drawing.
 void ForgetKeptLayers();
+
+// While held, no layer is made or changed, and AddStillLight draws the
+// routines' passes: for drawing that must leave the layers as they are
+// (the warm-up's one pixel).
+void HoldKeptLayers(bool hold);
 
 // For tests: whether the last AddStillLight added a kept layer (rather than
 // drawing the passes); and, while refused, the layers are never made, as on

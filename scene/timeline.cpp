@@ -55,3 +55,9 @@ void DrawShowMoment(uint32_t showMs) {
     EndVisibleBand();
     DrawLetterboxBars();
 }
+
+void MakeKeptLayerOfPhase(int phase) {
+    BeginVisibleBand();
+    MakeKeptLayerIfStale(*scenePhases[phase].still);
+    EndVisibleBand();
+}

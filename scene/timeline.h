@@ -16,3 +16,8 @@ uint32_t ScenePhaseStartMs(int phase);  // phase 0 to 4
 // entry. The still pictures come from kept layers (kept_layer.h), made in
 // the first frame that needs them.
 void DrawShowMoment(uint32_t showMs);
+
+// Makes the kept layer of a phase's still pictures for the current frame
+// (kept_layer.h), when it is not made yet: on a frame just cleared, which
+// it leaves cleared.
+void MakeKeptLayerOfPhase(int phase);

@@ -1,10 +1,22 @@
-// Warming the renderer up at start-up: it compiles each new combination of
-// state on first use, which would otherwise lengthen the first frame of a
-// phase.
+// Warming the renderer up after a start-up: it compiles each new
+// combination of state on first use, which would otherwise lengthen the
+// first frame of a later phase, and a phase whose still pictures need a
+// kept layer of their own would make it in its first frame. The first
+// frame goes out first, as soon as it can; the frames after it do the rest,
+// one small step each, long before the second phase begins.
 #pragma once
 
-// Draws one frame of every phase into a single pixel of the viewport, then
-// clears it; nothing moves, nothing shows, and the viewport, the frame time
-// and the tunnel's angle are as they were. Needs the textures, the sprites,
-// the quadrics and the overlays of the start-up in place.
-void WarmUpRenderer();
+// Every start-up (a new rendering context): the steps begin again, after
+// the next frame.
+void StartWarmUp();
+
+// One step of what is left, at the top of a frame just cleared. The first
+// frame after StartWarmUp draws the still pictures as passes, the kept
+// layers held (kept_layer.h); the second makes the first phase's layer
+// itself; then one step a frame until all is done. A step draws one
+// later phase into a single pixel of the viewport (the kept layers left
+// alone) or makes a later phase's kept layer, then clears; nothing moves,
+// nothing shows, and the viewport, the frame time and the tunnel's angle
+// are as they were. Needs the textures, the sprites, the quadrics and the
+// overlays of the start-up in place.
+void WarmUpStep();

@@ -53,6 +53,10 @@ packages=(
   # releases (./release): the Windows installer's maker (64-bit stubs
   # included), the zips, and the exe's version check in the release test
   nsis zip unzip binutils
+  # ...and git, which packs the source tarball from the commit (git archive),
+  # dates the release by it and clones it for the release stage of ./test;
+  # a fresh Debian 12 has none
+  git
 )
 
 missing=()

@@ -91,7 +91,7 @@ signal_run() {
   (cd "$WORK/run" && exec env SDL_AUDIODRIVER=dummy "$exe") >"$WORK/show.out" 2>&1 &
   SHOW_PID=$!
   sleep "$delay"
-  guardian=$(pgrep -P "$SHOW_PID" -x ambrelune-guard || true)
+  guardian=$(pgrep -P "$SHOW_PID" || true)
   sent=$(date +%s.%N)
   kill -"$name" "$SHOW_PID" 2>/dev/null || true
   # A query that starts after the second and still sees the show's mode fails.
@@ -127,7 +127,7 @@ group_run() {
   GROUP=$!
   sleep "$delay"
   show=$(pgrep -g "$GROUP" -x ambrelune || true)
-  [ -n "$show" ] && guardian=$(pgrep -P "$show" -x ambrelune-guard || true)
+  [ -n "$show" ] && guardian=$(pgrep -P "$show" || true)
   server=$(pgrep -g "$GROUP" -x Xvfb || true)
   kill -TERM -- -"$GROUP" 2>/dev/null || true
   sleep 2

@@ -59,7 +59,8 @@ void DrawTunnelBackdrop() { Record("DrawTunnelBackdrop"); }
 void DrawLetterboxBars() { Record("DrawLetterboxBars"); }
 // The warm-up draws nothing that shows and no routine of the timeline in its
 // own right; the frame pixels test holds what it leaves.
-void WarmUpRenderer() {}
+void StartWarmUp() {}
+void WarmUpStep() {}
 
 // A kept layer adds its routines' light: recorded as those routines, in
 // order, where the timeline adds it. Making and forgetting one draws

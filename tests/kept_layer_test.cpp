@@ -5,7 +5,14 @@
 // and the same without the tunnel, where the layer's alpha shows.
 // At the show's two window sizes, in a window resized to a wide one and
 // back, and after a new context (F1); each round twice, so that a layer is both made and
-// reused. Also: without the layer the timeline draws the passes.
+// reused. Also: without the layer the timeline draws the passes, and the
+// layer is held in a texture of 8 bits per channel.
+//
+// Exact on llvmpipe, the renderer the show is tested on. Softpipe blends
+// in floating point and rounds after each pass, so there the sum of the
+// passes drawn onto black and added once differs from the passes added one
+// by one, by up to 3 of 255; ctest runs the suite there too
+// (kept_layer_test_softpipe, with AMBRELUNE_EXPECT_RENDERER naming it).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +30,7 @@
 #include "scene/projection.h"
 #include "scene/sprite_field.h"
 #include "scene/textures.h"
+#include "scene/timeline.h"
 #include "scene/tunnel.h"
 #include "tests/support/render_setup.h"
 
@@ -115,11 +123,41 @@ std::vector<unsigned char> DrawLayerAlone(int phase, bool kept, int width, int h
     return ReadRgba(width, height);
 }
 
+// How far a byte of a kept layer's frame may be from the live one on the
+// renderer of the current context.
+int AllowedDifference() {
+    const char* renderer = (const char*)glGetString(GL_RENDERER);
+    return renderer && std::strstr(renderer, "softpipe") ? 3 : 0;
+}
+
+// The bytes that differ by more than the renderer allows.
 size_t DifferingBytes(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
     if (a.size() != b.size()) return std::max(a.size(), b.size());
+    const int allowed = AllowedDifference();
     size_t count = 0;
-    for (size_t i = 0; i < a.size(); ++i) count += a[i] != b[i];
+    for (size_t i = 0; i < a.size(); ++i) count += std::abs(int(a[i]) - int(b[i])) > allowed;
     return count;
+}
+
+int LargestDifference(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    int largest = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        largest = std::max(largest, std::abs(int(a[i]) - int(b[i])));
+    return largest;
+}
+
+// The texture bound now holds 8 bits in each of red, green, blue and alpha.
+void ExpectEightBitsPerChannel(int phase) {
+    GLint format = 0, bits[4] = {};
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_RED_SIZE, &bits[0]);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_GREEN_SIZE, &bits[1]);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_BLUE_SIZE, &bits[2]);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_ALPHA_SIZE, &bits[3]);
+    EXPECT_EQ(format, GL_RGBA8) << "phase " << phase + 1 << ": the layer's texture is not a sized RGBA8 one";
+    for (int channel = 0; channel < 4; ++channel) {
+        EXPECT_EQ(bits[channel], 8) << "phase " << phase + 1 << ", channel " << channel;
+    }
 }
 
 // Every phase, twice over, in the current context at width x height: the
@@ -132,13 +170,18 @@ void ExpectLayersMatchLivePasses(int width, int height, const char* when) {
         for (int phase = 0; phase < kShowPhaseCount; ++phase) {
             const std::vector<unsigned char> kept = DrawTimelineFrame(phase, width, height);
             EXPECT_TRUE(KeptLayerAdded()) << "phase " << phase + 1 << " drew its passes";
-            EXPECT_EQ(DifferingBytes(kept, live[phase]), 0u) << "phase " << phase + 1 << ", round " << round + 1;
+            EXPECT_EQ(DifferingBytes(kept, live[phase]), 0u)
+                << "phase " << phase + 1 << ", round " << round + 1 << ": the largest difference is "
+                << LargestDifference(kept, live[phase]) << " of 255";
         }
     }
     for (int phase = 0; phase < kShowPhaseCount; ++phase) {
         const std::vector<unsigned char> alone = DrawLayerAlone(phase, false, width, height);
-        EXPECT_EQ(DifferingBytes(DrawLayerAlone(phase, true, width, height), alone), 0u)
-            << "phase " << phase + 1 << ", the layer alone";
+        const std::vector<unsigned char> kept = DrawLayerAlone(phase, true, width, height);
+        EXPECT_EQ(DifferingBytes(kept, alone), 0u)
+            << "phase " << phase + 1 << ", the layer alone: the largest difference is "
+            << LargestDifference(kept, alone) << " of 255";
+        ExpectEightBitsPerChannel(phase);  // AddStillLight leaves the layer's texture bound
     }
 }
 
@@ -195,6 +238,20 @@ protected:
     }
 };
 
+// The show's first window. The run on softpipe takes this one alone: there
+// a frame costs some ten times what it does on llvmpipe.
+TEST_F(KeptLayers, MatchTheLivePassesInTheFirstWindow) {
+    StartShow(640, 480);
+    if (HasFatalFailure()) return;
+    // The run that is meant for another renderer tests that one.
+    if (const char* expected = std::getenv("AMBRELUNE_EXPECT_RENDERER")) {
+        const char* renderer = (const char*)glGetString(GL_RENDERER);
+        ASSERT_TRUE(renderer && std::strstr(renderer, expected))
+            << "the renderer is " << (renderer ? renderer : "?");
+    }
+    ExpectLayersMatchLivePasses(640, 480, "the first window");
+}
+
 TEST_F(KeptLayers, MatchTheLivePassesAcrossResizesAndANewContext) {
     StartShow(800, 600);
     if (HasFatalFailure()) return;
@@ -219,6 +276,31 @@ TEST_F(KeptLayers, MatchTheLivePassesAcrossResizesAndANewContext) {
     StartShow(640, 480);
     if (HasFatalFailure()) return;
     ExpectLayersMatchLivePasses(640, 480, "after F1 at the other size");
+}
+
+// The show's frames as RenderFrame draws them after a start-up, while the
+// warm-up takes its steps (the first frame with the layers held, then the
+// later phases into one pixel and their layers made), are the frames of
+// the moment drawn plainly: no step leaves anything behind.
+TEST_F(KeptLayers, TheWarmUpChangesNoFrame) {
+    StartShow(640, 480);
+    if (HasFatalFailure()) return;
+    // A fixed moment of phase 1, and no frame time: nothing but the tunnel moves.
+    DoubleSetClock(1000);
+    lastFrameMs = 1000;
+    frameSeconds = 0.0f;
+    for (int frame = 0; frame < 12; ++frame) {
+        const float angle = tunnelAngle;
+        RenderFrame();
+        const std::vector<unsigned char> rendered = ReadRgba(640, 480);
+        const float angleAfter = tunnelAngle;
+        tunnelAngle = angle;
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glLoadIdentity();
+        DrawShowMoment(1000);
+        EXPECT_EQ(DifferingBytes(rendered, ReadRgba(640, 480)), 0u) << "frame " << frame + 1;
+        EXPECT_EQ(tunnelAngle, angleAfter) << "frame " << frame + 1 << ": the warm-up moved the tunnel";
+    }
 }
 
 TEST_F(KeptLayers, WithoutALayerTheTimelineDrawsThePasses) {

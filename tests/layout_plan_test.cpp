@@ -3,6 +3,8 @@
 // than a lit CRTC is refused, so is a CRTC outside the screen or an output
 // on two CRTCs at once. Each case must end exactly at the recorded layout,
 // with no step refused and none spent on a CRTC that was as recorded.
+// Before it, the choice of what to put back after the show's death: only
+// the CRTCs that still run the show's mode.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -10,7 +12,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/sdl/sdl_screen_layout.h"
+#include "platform/x11/x11_screen_layout.h"
 
 namespace {
 
@@ -176,16 +178,79 @@ INSTANTIATE_TEST_SUITE_P(Layouts, PlanTest, ::testing::ValuesIn(kPlanCases),
                              return name;
                          });
 
-// Whether the guardian acts at all: only while the show's mode is on a
-// CRTC that is away from its recorded state.
-TEST(LayoutRunsSizeAwayFrom, SeesTheShowsModeOnlyWhereTheLayoutChanged) {
-    const ScreenLayout showOnSecond =
-        Layout(2944, 1080, {kFirst, Crtc(2, kMode640, 1920, 0, 640, 480, {kOutput1}), Off(3)});
-    EXPECT_TRUE(LayoutRunsSizeAwayFrom(showOnSecond, kTwoMonitors, 640, 480));
-    EXPECT_FALSE(LayoutRunsSizeAwayFrom(showOnSecond, kTwoMonitors, 800, 600)) << "another mode";
-    EXPECT_FALSE(LayoutRunsSizeAwayFrom(kTwoMonitors, kTwoMonitors, 1024, 768))
-        << "a desktop monitor at that size";
-    EXPECT_FALSE(LayoutRunsSizeAwayFrom(showOnSecond, showOnSecond, 640, 480)) << "as recorded";
+// What the guardian puts back after the show's death: the CRTCs that still
+// run the show's mode (640 x 480 here), each as it was right before the
+// switch, and nothing the user changed meanwhile; then the plan takes the
+// server there, step by step.
+struct UndoCase {
+    const char* name;
+    ScreenLayout beforeSwitch;
+    ScreenLayout now;
+    ScreenLayout expected;
+    int setBack;
+};
+
+const LayoutCrtc kFirstAt640 = Crtc(1, kMode640, 0, 0, 640, 480, {kOutput0});
+const LayoutCrtc kSecondAt800 = Crtc(2, kMode800, 1920, 0, 800, 600, {kOutput1});
+const LayoutCrtc kProjector = Crtc(2, kMode1024, 640, 0, 1024, 768, {kOutput1});
+const LayoutCrtc kClone = Crtc(1, kMode1920, 0, 0, 1920, 1080, {kOutput0, kOutput1});
+
+const UndoCase kUndoCases[] = {
+    {"only the show changed the layout", kTwoMonitors, Layout(2944, 1080, {kFirstAt640, kSecond, Off(3)}),
+     kTwoMonitors, 1},
+    {"one monitor whose screen shrank with the show's mode", Layout(1920, 1080, {kFirst}),
+     Layout(640, 480, {kFirstAt640}), Layout(1920, 1080, {kFirst}), 1},
+    {"the user set the other monitor to another mode", kTwoMonitors,
+     Layout(2720, 1080, {kFirstAt640, kSecondAt800, Off(3)}), Layout(2720, 1080, {kFirst, kSecondAt800, Off(3)}),
+     1},
+    {"the user switched a projector on", Layout(1920, 1080, {kFirst, Off(2), Off(3)}),
+     Layout(1664, 768, {kFirstAt640, kProjector, Off(3)}), Layout(1920, 1080, {kFirst, kProjector, Off(3)}), 1},
+    {"the user switched the other monitor off", kTwoMonitors, Layout(640, 480, {kFirstAt640, Off(2), Off(3)}),
+     Layout(1920, 1080, {kFirst, Off(2), Off(3)}), 1},
+    {"the user set the show's monitor back by hand", kTwoMonitors, kTwoMonitors, kTwoMonitors, 0},
+    {"the user set the show's monitor to another mode", kTwoMonitors,
+     Layout(2944, 1080, {Crtc(1, kMode800, 0, 0, 800, 600, {kOutput0}), kSecond, Off(3)}),
+     Layout(2944, 1080, {Crtc(1, kMode800, 0, 0, 800, 600, {kOutput0}), kSecond, Off(3)}), 0},
+    {"the other monitor at the show's size before the switch",
+     Layout(2560, 1080, {kFirst, Crtc(2, kMode640, 1920, 0, 640, 480, {kOutput1}), Off(3)}),
+     Layout(2560, 1080, {kFirstAt640, Crtc(2, kMode640, 1920, 0, 640, 480, {kOutput1}), Off(3)}),
+     Layout(2560, 1080, {kFirst, Crtc(2, kMode640, 1920, 0, 640, 480, {kOutput1}), Off(3)}), 1},
+    {"an output of a cloned monitor that the user gave to another CRTC",
+     Layout(1920, 1080, {kClone, Off(2), Off(3)}),
+     Layout(2560, 1080, {kFirstAt640, Crtc(2, kMode1920, 640, 0, 1920, 1080, {kOutput1}), Off(3)}),
+     Layout(2560, 1080, {kFirstAt640, Crtc(2, kMode1920, 640, 0, 1920, 1080, {kOutput1}), Off(3)}), 0},
+};
+
+void PrintTo(const UndoCase& c, std::ostream* out) { *out << c.name; }
+
+class UndoTest : public ::testing::TestWithParam<UndoCase> {};
+
+TEST_P(UndoTest, SetsBackOnlyTheCrtcsThatRunTheShowsMode) {
+    const UndoCase& c = GetParam();
+    static ScreenLayout target;
+    static LayoutStep steps[kMaxLayoutSteps];
+    EXPECT_EQ(UndoShowMode(c.now, c.beforeSwitch, 640, 480, &target), c.setBack);
+    if (c.setBack == 0) return;
+    EXPECT_EQ(target.width, c.expected.width);
+    EXPECT_EQ(target.height, c.expected.height);
+    ASSERT_EQ(target.crtcCount, c.expected.crtcCount);
+    for (int i = 0; i < target.crtcCount; ++i) {
+        EXPECT_TRUE(SameCrtcState(target.crtcs[i], c.expected.crtcs[i]))
+            << "CRTC " << target.crtcs[i].id << " is to be at mode " << target.crtcs[i].mode << " +"
+            << target.crtcs[i].x << "+" << target.crtcs[i].y;
+    }
+    ScreenLayout server = c.now;
+    const int count = PlanLayoutRestore(c.now, target, steps);
+    for (int i = 0; i < count; ++i) ASSERT_EQ(Apply(&server, steps[i]), "") << "step " << i << " refused";
+    EXPECT_EQ(server.width, target.width);
+    for (int i = 0; i < server.crtcCount; ++i) EXPECT_TRUE(SameCrtcState(server.crtcs[i], target.crtcs[i]));
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, UndoTest, ::testing::ValuesIn(kUndoCases),
+                         [](const ::testing::TestParamInfo<UndoCase>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c) name += isalnum(*c) ? *c : '_';
+                             return name;
+                         });
 
 }  // namespace

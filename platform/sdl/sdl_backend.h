@@ -8,21 +8,9 @@
 // the clean-up for every way out of the process.
 bool SdlStartVideo();
 
-// Forks the guardian of the screen mode (sdl_guardian.cpp). Once per
-// process; without it the show runs as before.
-void SdlStartGuardian();
-
-// Keeps why an SDL call failed: the call's name and SDL_GetError(). The
-// next message box (the one that reports the failure) then adds it as one
-// line on standard error, and it is forgotten.
+// Says why an SDL call failed, at once: the call's name and SDL_GetError(),
+// one line on standard error, before the box that reports the failure.
 void SdlNoteFailure(const char* call);
-// That line, if a failure was kept since the last box.
-void SdlTellFailure();
-
-// Tells the guardian the screen size the show asks for, or 0 x 0 when the
-// desktop mode is back. The first call waits until the guardian has read
-// the desktop mode.
-void SdlTellGuardian(int width, int height);
 
 // The quit signal (SIGINT, SIGTERM, SIGHUP) that arrived, or 0.
 int SdlPendingQuitSignal();

@@ -12,7 +12,7 @@
 //   signal takes it at once.
 // - Fatal signals (SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) and
 //   SIGKILL take their default action: the guardian process
-//   (sdl_guardian.cpp) puts the screen mode back from outside. A handler
+//   (x11_guardian.cpp) puts the screen mode back from outside. A handler
 //   that called X could block forever inside an X call the signal
 //   interrupted.
 // - When the X server goes away the process ends at once with status 1
@@ -31,6 +31,7 @@
 #include "platform/process.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_display_choice.h"
+#include "platform/x11/x11_guardian.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ bool SdlStartVideo() {
     // First, while the process has one thread and no X connection. Where
     // modes are only emulated there is no switch to undo, and on Wayland
     // no X connection to make at all.
-    if (choice.guardian) SdlStartGuardian();
+    if (choice.guardian) X11StartGuardian();
     // The backend installs its own signal handlers (above).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A fullscreen window that loses the focus keeps drawing, as a window does.

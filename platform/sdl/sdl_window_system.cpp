@@ -17,8 +17,9 @@
 // - Messages are made from SDL events when the queue is polled; window
 //   creation delivers none directly. A quit signal arrives as a quit
 //   message.
-// - Every mode granted, and the desktop mode once it is back, is told to
-//   the guardian process, which undoes the mode if the process dies.
+// - Every mode granted (before the switch), and the desktop mode once it is
+//   back, is told to the guardian process, which undoes the switch if the
+//   process dies.
 // - Where modes are emulated (sdl_display_choice.h: Wayland, Xwayland),
 //   every mode is granted and the screen is left as it is: the fullscreen
 //   window covers the output, and the scene draws the mode's picture,
@@ -33,9 +34,10 @@
 #include "platform/own_queue/own_queue.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_display_choice.h"
+#include "platform/x11/x11_guardian.h"
 #include "platform/sdl/sdl_kept_window.h"
 #include "platform/sdl/sdl_mode_emulation.h"
-#include "platform/sdl/sdl_wm_desktop.h"
+#include "platform/x11/x11_wm_desktop.h"
 #include "platform/window_system.h"
 
 namespace {
@@ -51,6 +53,9 @@ struct SdlWindowBackend {
     bool emulatedWindow = false;  // fullscreen over the output in an emulated mode
     bool minimised = false;
     bool signalQuitPosted = false;  // a quit signal becomes one quit message
+    // The desktop mode came back from a switch the window manager may not
+    // have taken in yet: the next window waits for it (X11AwaitWmDesktop).
+    bool windowManagerBehind = false;
 };
 
 SdlWindowBackend backend;
@@ -155,8 +160,9 @@ bool WindowMessage(const SDL_WindowEvent& event, MessageRecord* message) {
     return false;
 }
 
-// Puts the desktop display mode back if a fullscreen window changed it.
-void RestoreDesktopMode() {
+// Puts the desktop display mode back if a fullscreen window changed it;
+// false when the switch back failed.
+bool RestoreDesktopMode() {
     bool stillSwitched = false;
     // An emulated mode changed nothing: its window simply goes.
     SDL_Window* window = backend.window;
@@ -171,13 +177,19 @@ void RestoreDesktopMode() {
             XSync(info.info.x11.display, False);
         }
         stillSwitched = SDL_SetWindowFullscreen(window, 0) != 0;
-        // The next window must meet a window manager that knows the mode is back.
-        if (!stillSwitched) SdlAwaitWmDesktop();
+        if (stillSwitched) SdlNoteFailure("SDL_SetWindowFullscreen");
+        // A window made next must meet a window manager that knows the mode
+        // is back; Esc and the end of the show make none, and do not wait.
+        else backend.windowManagerBehind = true;
     }
     // While the switch back has failed, the guardian stays ready to undo it.
-    if (backend.fullscreenGranted && !stillSwitched) SdlTellGuardian(0, 0);
+    if (backend.fullscreenGranted && !stillSwitched) X11TellGuardian(0, 0);
     backend.fullscreenGranted = false;
+    return !stillSwitched;
 }
+
+// For the clean-ups of the way out, which have no result to give.
+void RestoreDesktopModeOnExit() { RestoreDesktopMode(); }
 
 }  // namespace
 
@@ -192,15 +204,12 @@ uint16_t RegisterClassA(const WindowClassRecord* windowClass) {
         return 0;
     }
     // First of the clean-ups, so the screen mode is back before the audio closes.
-    SdlAtExit(RestoreDesktopMode);
+    SdlAtExit(RestoreDesktopModeOnExit);
     return 1;
 }
 
 int32_t ChangeDisplaySettingsA(const DisplayModeRequest* mode, DWORD) {
-    if (!mode) {
-        RestoreDesktopMode();
-        return DISP_CHANGE_SUCCESSFUL;
-    }
+    if (!mode) return RestoreDesktopMode() ? DISP_CHANGE_SUCCESSFUL : DISP_CHANGE_FAILED;
     if (!SdlStartVideo()) return DISP_CHANGE_FAILED;
     if (SdlCurrentDisplay().emulatedModes) {
         if (mode->width == 0 || mode->height == 0) return DISP_CHANGE_FAILED;
@@ -218,9 +227,10 @@ int32_t ChangeDisplaySettingsA(const DisplayModeRequest* mode, DWORD) {
             SDL_BITSPERPIXEL(offered.format) >= 24) {
             backend.grantedMode = offered;
             backend.fullscreenGranted = true;
-            // Before the switch: a process killed in between leaves the
-            // guardian knowing which mode to undo.
-            SdlTellGuardian(offered.w, offered.h);
+            // Before the switch: the guardian records the layout the switch
+            // changes, and a process killed in between leaves it knowing
+            // which mode to undo.
+            X11TellGuardian(offered.w, offered.h);
             return DISP_CHANGE_SUCCESSFUL;
         }
     }
@@ -256,6 +266,10 @@ HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD styl
     else if (popup) flags |= SDL_WINDOW_BORDERLESS;
     else flags |= SDL_WINDOW_RESIZABLE;
 
+    if (backend.windowManagerBehind) {
+        backend.windowManagerBehind = false;
+        X11AwaitWmDesktop();
+    }
     backend.window = SdlReuseKeptWindow(title, width, height, flags);
     if (!backend.window) backend.window = SDL_CreateWindow(title, x, y, width, height, flags);
     if (!backend.window) {
@@ -264,8 +278,19 @@ HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD styl
     }
     backend.emulatedWindow = emulated;
     if (!emulated && (flags & SDL_WINDOW_FULLSCREEN)) {
-        SDL_SetWindowDisplayMode(backend.window, &backend.grantedMode);
-        SdlNoteWmDesktop(backend.window);  // before ShowWindow switches the mode
+        // Without the granted mode SDL would pick a mode of its own.
+        if (SDL_SetWindowDisplayMode(backend.window, &backend.grantedMode) != 0) {
+            SdlNoteFailure("SDL_SetWindowDisplayMode");
+            SDL_DestroyWindow(backend.window);
+            backend.window = nullptr;
+            return nullptr;
+        }
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        // Before ShowWindow switches the mode.
+        if (SDL_GetWindowWMInfo(backend.window, &info) && info.subsystem == SDL_SYSWM_X11) {
+            X11NoteWmDesktop(info.info.x11.display);
+        }
     }
     backend.minimised = false;
     SDL_DisableScreenSaver();
@@ -371,10 +396,8 @@ int MessageBoxA(HWND, const char* text, const char* caption, UINT flags) {
     int answer = -1;
     if (!SdlStartVideo() || SDL_ShowMessageBox(&box, &answer) != 0) {
         std::fprintf(stderr, "%s: %s\n", caption, text);
-        SdlTellFailure();
         return question ? IDNO : IDOK;
     }
-    SdlTellFailure();
     if (answer < 0) return question ? IDNO : IDOK;  // the box was closed without a choice
     return answer;
 }

@@ -128,5 +128,6 @@ void glGetIntegerv(GLenum name, GLint* values) {
         case GL_VIEWPORT: std::memcpy(values, viewport, sizeof viewport); break;
         case GL_SCISSOR_BOX: std::memcpy(values, scissorBox, sizeof scissorBox); break;
         case GL_MAX_TEXTURE_SIZE: values[0] = MaxTextureSize(); break;
+        case GL_ALPHA_BITS: values[0] = 0; break;  // the canvas is made without alpha
     }
 }

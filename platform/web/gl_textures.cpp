@@ -114,8 +114,15 @@ void glPixelStorei(GLenum name, GLint value) {
 void glGetTexLevelParameteriv(GLenum target, GLint level, GLenum parameter, GLint* value) {
     if (target != GL_TEXTURE_2D || level < 0 || level >= kMaxLevels) return;
     const TextureObject& texture = textures[bound];
+    const bool held = texture.width[level] > 0;
     if (parameter == GL_TEXTURE_WIDTH) *value = texture.width[level];
     if (parameter == GL_TEXTURE_HEIGHT) *value = texture.height[level];
+    // Every level is held as 8-bit RGB (glTexImage2D below).
+    if (parameter == GL_TEXTURE_INTERNAL_FORMAT) *value = GL_RGB;
+    if (parameter == GL_TEXTURE_RED_SIZE || parameter == GL_TEXTURE_GREEN_SIZE ||
+        parameter == GL_TEXTURE_BLUE_SIZE)
+        *value = held ? 8 : 0;
+    if (parameter == GL_TEXTURE_ALPHA_SIZE) *value = 0;
 }
 
 void glCopyTexSubImage2D(GLenum target, GLint level, GLint xOffset, GLint yOffset, GLint x, GLint y, GLsizei width,

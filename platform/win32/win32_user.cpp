@@ -29,11 +29,10 @@ struct Delivery {
 Delivery* delivering = nullptr;
 MSG lastMessage;
 bool displayModeChanged = false;
-// The last failed call and Windows' own words for its error, kept for the
-// message box that reports the failure.
-char failureReason[512];
 
-// Notes the failure when result is false or null, and passes result on.
+// Says why a call failed, when it fails (the box that reports the failure
+// may wait long for an answer), and passes its result on: the call and
+// Windows' own words for its error, one line on standard error.
 template <typename Result>
 Result Noted(Result result, const char* call) {
     if (result) return result;
@@ -46,8 +45,8 @@ Result Noted(Result result, const char* call) {
     while (end > 0 && (text[end - 1] == '\r' || text[end - 1] == '\n' || text[end - 1] == ' ')) {
         text[--end] = '\0';
     }
-    snprintf(failureReason, sizeof failureReason, "%s: %s (error %lu)", call, end ? text : "no reason given",
-             (unsigned long)code);
+    fprintf(stderr, "ambrelune: %s: %s (error %lu)\n", call, end ? text : "no reason given", (unsigned long)code);
+    fflush(stderr);
     return result;
 }
 
@@ -110,10 +109,12 @@ int32_t Win32ChangeDisplayMode(uint32_t fields, uint32_t bitsPerPixel, uint32_t 
 }
 
 int32_t Win32RestoreDisplayMode() {
-    displayModeChanged = false;
     const char* device = Win32ChosenMonitorDevice();
-    return device ? ChangeDisplaySettingsExA(device, nullptr, nullptr, 0, nullptr)
-                  : ChangeDisplaySettingsA(nullptr, 0);
+    LONG result = device ? ChangeDisplaySettingsExA(device, nullptr, nullptr, 0, nullptr)
+                         : ChangeDisplaySettingsA(nullptr, 0);
+    // Still changed while the switch back fails: the way out tries again.
+    if (result == DISP_CHANGE_SUCCESSFUL) displayModeChanged = false;
+    return result;
 }
 
 int Win32ShowCursor(bool show) { return ShowCursor(show ? TRUE : FALSE); }
@@ -186,16 +187,8 @@ bool Win32MakeCurrent(void* dc, void* rc) {
 }
 bool Win32DeleteContext(void* rc) { return Noted(wglDeleteContext((HGLRC)rc), "wglDeleteContext") != FALSE; }
 
-// After the box's fixed text, the reason of the failure it reports, if one
-// was noted since the last box.
 int Win32MessageBox(const char* text, const char* caption, uint32_t flags) {
-    int answer = MessageBoxA(nullptr, text, caption, flags);
-    if (failureReason[0] != '\0') {
-        fprintf(stderr, "ambrelune: %s\n", failureReason);
-        fflush(stderr);
-        failureReason[0] = '\0';
-    }
-    return answer;
+    return MessageBoxA(nullptr, text, caption, flags);
 }
 
 bool Win32PeekMessage(Win32Message* message) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Screen modes: the fullscreen switch and its undoing on every way out, and
-# the question asked when the screen cannot give the show's mode.
+# the question asked when the screen cannot give the show's mode; a
+# failed creation step told on standard error while its box waits.
 source "$(dirname "$0")/lib.sh"
 
 # wait_box TITLE: prints the id of a message box. SDL shows boxes from a
@@ -84,3 +85,15 @@ wait_exit 10
 [ "$SHOW_STATUS" -eq 1 ] || fail "declined fallback ended with $SHOW_STATUS"
 xdotool search --name '^ogl$' >/dev/null 2>&1 && fail "a window was made after the user declined"
 pass "fallback question answered No: closes with status 1"
+
+# A creation step that fails says why on standard error at once, while its
+# box still waits: here SDL cannot load the GL library, so no window.
+start_show SDL_OPENGL_LIBRARY=/no/such/libGL.so.1 -- --window
+box=$(wait_box "ERROR")
+grep -q "^ambrelune: SDL_CreateWindow: .*/no/such/libGL.so.1" "$WORK/show.err" ||
+  fail "the box is up, but standard error does not say why yet: $(cat "$WORK/show.err")"
+sleep 0.5
+xdotool key --window "$box" Return
+wait_exit 10
+[ "$SHOW_STATUS" -eq 1 ] || fail "a window that cannot be made ended with $SHOW_STATUS"
+pass "a failed creation step names the SDL call and its reason while the box waits"

@@ -3,8 +3,11 @@
 # default) on Xorg's dummy driver. Ten round trips with one monitor at
 # 1920 x 1080: each window 800 x 600 and not maximised, with the desktop
 # mode back; each fullscreen at the show's mode; Esc back to the desktop
-# mode. Then five with a second monitor of the same size right of it, so
-# that the desktop's size stays the same while the first monitor switches.
+# mode. Five starts ended by Esc in fullscreen, each timed from the key to
+# the end of the process, and one more with KWin stopped: no wait for KWin
+# where no window follows. Then five round trips with a second
+# monitor of the same size right of it, so that the desktop's size stays
+# the same while the first monitor switches.
 # KWin takes a screen change in some time after the X server makes it, and
 # places a window mapped before then against the show's small monitor.
 source "$(dirname "$0")/lib.sh"
@@ -25,7 +28,7 @@ SESSION_PID=$!
 stop_kwin() {
   local kwin
   kwin=$(pgrep -P "$SESSION_PID" -x kwin_x11 || true)
-  [ -n "$kwin" ] && kill "$kwin" 2>/dev/null
+  [ -n "$kwin" ] && { kill -CONT "$kwin"; kill "$kwin"; } 2>/dev/null
   for _ in $(seq 50); do kill -0 "$SESSION_PID" 2>/dev/null || return 0; sleep 0.1; done
   kill "$SESSION_PID" 2>/dev/null || true
 }
@@ -109,6 +112,43 @@ round_trips() {
 }
 
 round_trips 10 "one monitor"
+
+# Esc in fullscreen, five times: milliseconds from the key to the end of
+# the process, told. They follow the machine's load as much as the show (on
+# the shared test machine at a load of 10 to 13 an Esc took 380 to 1000 ms
+# in Xvfb, with no window manager to wait for), so what fails the test is a
+# wait itself: once more with KWin stopped, where a wait for it would last
+# its whole limit of 1.5 s.
+esc_ms=()
+# esc_once: the show, fullscreen, then Esc; sets ESC_MS.
+esc_once() {
+  start_show
+  wait_window ogl >/dev/null
+  wait_first_monitor 640x480 "$1"
+  sleep 1
+  [ -n "${2:-}" ] && kill -STOP "$2"
+  local pressed status=0
+  pressed=$(date +%s%N)
+  key Escape
+  wait "$SHOW_PID" || status=$?
+  ESC_MS=$((($(date +%s%N) - pressed) / 1000000))
+  SHOW_PID=""
+  [ -n "${2:-}" ] && kill -CONT "$2"
+  [ "$status" -eq 0 ] || fail "$1 ended with $status"
+  [ "$(first_monitor)" = 1920x1080 ] || fail "$1 left DUMMY0 at $(first_monitor)"
+}
+for run in 1 2 3 4 5; do
+  esc_once "Esc run $run"
+  esc_ms+=("$ESC_MS")
+done
+median=$(printf '%s\n' "${esc_ms[@]}" | sort -n | sed -n 3p)
+pass "Esc to the end of the process: ${esc_ms[*]} ms (median $median, load $(cut -d' ' -f1 /proc/loadavg))"
+kwin=$(pgrep -P "$SESSION_PID" -x kwin_x11 || true)
+[ -n "$kwin" ] || fail "KWin is not running"
+esc_once "Esc with KWin stopped" "$kwin"
+[ "$ESC_MS" -lt 1500 ] || fail "Esc with KWin stopped took $ESC_MS ms: the show waited for the window manager"
+pass "Esc with KWin stopped: $ESC_MS ms, no wait for the window manager"
+wait_kwin_desktop 1920x1080
 
 xrandr --addmode DUMMY1 1920x1080 && xrandr --fb 3840x1080 --output DUMMY1 --mode 1920x1080 --pos 1920x0 ||
   fail "cannot switch DUMMY1 on"

@@ -2,9 +2,13 @@
 # Signals while frames are drawn, on a desktop that offers the show's modes:
 # after SIGKILL, SIGSEGV and SIGTERM the desktop mode is back within a
 # second, the show ended by that signal, and nothing of the show (its
-# guardian process included) is left. Then SIGTERM to the process group of
-# xvfb-run and the show, which ends the X server with the show: nothing of
-# either is left 2 s later. Last, SIGTERM while a message box waits.
+# guardian process included) is left. The kills that name the show,
+# `pkill ambrelune` and `pkill -9 ambrelune`, and SIGTERM to the show and
+# its guardian at once, as a logout sends it to everything, bring the mode
+# back too; a guardian that ends early leaves no zombie. Then SIGTERM to
+# the process group of xvfb-run and the show, which ends the X server with
+# the show: nothing of either is left 2 s later. Last, SIGTERM while a
+# message box waits.
 source "$(dirname "$0")/lib.sh"
 ulimit -c 0  # no core files from the SIGSEGV case
 
@@ -28,8 +32,10 @@ for signal in KILL SEGV TERM; do
   wait_window ogl >/dev/null
   sleep 2
   [ "$(current_mode)" = 640x480 ] || fail "fullscreen left the screen at $(current_mode)"
-  guardian=$(pgrep -P "$SHOW_PID" -x ambrelune-guard || true)
+  guardian=$(pgrep -P "$SHOW_PID" || true)
   [ -n "$guardian" ] || fail "the show has no guardian process"
+  [[ "$(cat "/proc/$guardian/comm")" == *ambrelune* ]] &&
+    fail "the guardian is named $(cat "/proc/$guardian/comm"), which a kill by the show's name matches"
 
   sent=$(date +%s.%N)
   kill -"$signal" "$SHOW_PID"
@@ -48,6 +54,71 @@ for signal in KILL SEGV TERM; do
   pass "SIG$signal: desktop mode back after $restored s, status $SHOW_STATUS, nothing left"
 done
 
+# wait_desktop WHAT: until the screen is at the desktop mode again (a second at most).
+wait_desktop() {
+  local since asked
+  since=$(date +%s.%N)
+  while asked=$(seconds_since "$since"); [ "$(current_mode)" != "$desktop" ]; do
+    awk -v s="$asked" 'BEGIN {exit !(s < 1)}' || fail "$1: the screen is still at $(current_mode) a second later"
+    sleep 0.05
+  done
+}
+
+# A kill by the show's name, in a PID namespace of this test's own, so that
+# it reaches no other show on the machine: the namespace's first process
+# starts the show, sends the kill once the show is fullscreen, and stays
+# until the desktop mode is back (its end would kill what is left inside).
+cat >"$WORK/by_name.sh" <<'INNER'
+set -u
+cd "$1"
+env SDL_AUDIODRIVER=dummy "$2" >/dev/null 2>&1 &
+for _ in $(seq 100); do
+  [ "$(xrandr | head -1 | sed -E 's/.*current ([0-9]+) x ([0-9]+).*/\1x\2/')" = 640x480 ] && break
+  sleep 0.2
+done
+sleep 1
+$3
+for _ in $(seq 20); do
+  [ "$(xrandr | head -1 | sed -E 's/.*current ([0-9]+) x ([0-9]+).*/\1x\2/')" = "$4" ] && { sleep 0.5; exit 0; }
+  sleep 0.05
+done
+exit 1
+INNER
+mkdir -p "$WORK/by_name"
+for kill_command in "pkill -9 ambrelune" "pkill ambrelune"; do
+  unshare --pid --fork --mount-proc --kill-child \
+    bash "$WORK/by_name.sh" "$WORK/by_name" "$SHOW_EXE" "$kill_command" "$desktop" ||
+    fail "$kill_command: the screen is at $(current_mode), not $desktop, a second later"
+  pass "$kill_command: the desktop mode back within a second"
+done
+
+# SIGTERM to the show and its guardian at once (a logout, a cgroup's end).
+start_show
+wait_window ogl >/dev/null
+sleep 1
+guardian=$(pgrep -P "$SHOW_PID" || true)
+[ -n "$guardian" ] || fail "the show has no guardian process"
+kill -TERM "$SHOW_PID" "$guardian"
+wait_desktop "SIGTERM to both"
+wait_exit 5
+sleep 0.5
+running "$guardian" && fail "SIGTERM to both: the guardian is still running"
+pass "SIGTERM to the show and its guardian at once: the desktop mode back, nothing left"
+
+# A guardian that ends while the show runs is reaped, not left a zombie.
+start_show
+wait_window ogl >/dev/null
+guardian=$(pgrep -P "$SHOW_PID" || true)
+[ -n "$guardian" ] || fail "the show has no guardian process"
+kill -KILL "$guardian"
+sleep 1
+[ -e "/proc/$guardian" ] && fail "the guardian that ended early is left as $(awk '{print $3}' "/proc/$guardian/stat")"
+key Escape
+wait_exit 10
+[ "$SHOW_STATUS" -eq 0 ] || fail "Esc after the guardian's end: status $SHOW_STATUS"
+[ "$(current_mode)" = "$desktop" ] || fail "Esc after the guardian's end left the screen at $(current_mode)"
+pass "a guardian that ends early is reaped; the show still ends well"
+
 # The show under xvfb-run as ./run starts it without a display, in a
 # process group of their own.
 mkdir -p "$WORK/group"
@@ -58,7 +129,7 @@ trap 'kill -KILL -- -"$GROUP" 2>/dev/null || true; cleanup' EXIT
 show="" guardian=""
 for _ in $(seq 100); do
   show=$(pgrep -g "$GROUP" -x ambrelune || true)
-  [ -n "$show" ] && guardian=$(pgrep -P "$show" -x ambrelune-guard || true)
+  [ -n "$show" ] && guardian=$(pgrep -P "$show" || true)
   [ -n "$guardian" ] && break
   sleep 0.2
 done

@@ -5,7 +5,10 @@
 # ended by Esc, SIGKILL and SIGSEGV, and an F1 round trip: while it runs,
 # its monitor is at the show's mode and the other untouched; afterwards
 # both are back exactly as they were (mode, position, rotation, and the
-# screen's size) within a second.
+# screen's size) within a second. Then what the user changes while the
+# show runs is kept: the other monitor set to another mode before a
+# SIGKILL, and a mode set while the show is windowed, before F1 and a
+# SIGKILL, which comes back instead of the start-up's.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/xorg_dummy.sh"
 ulimit -c 0  # no core files from the SIGSEGV cases
@@ -72,7 +75,7 @@ for display in 0 1; do
     wait_monitor "$shown" 640x480
     untouched=$(grep -o "$other [^,]*" <<<"$desktop")
     [ "$other $(monitor "$other")" = "$untouched" ] || fail "display $display: $other is at $(monitor "$other")"
-    guardian=$(pgrep -P "$SHOW_PID" -x ambrelune-guard || true)
+    guardian=$(pgrep -P "$SHOW_PID" || true)
     [ -n "$guardian" ] || fail "display $display: the show has no guardian process"
     sleep 1  # frames drawn
     # The guardian acts within a second of the death; the ordinary way out
@@ -119,3 +122,53 @@ kill -KILL "$SHOW_PID"
 back_within_a_second "SIGKILL after F1, F1" "$sent"
 wait_exit 5
 pass "F1 again: DUMMY1 at 800x600, DUMMY0 untouched; SIGKILL: both back $RESTORED s after it"
+
+# The user sets the other monitor to another mode while the show runs, then
+# the show is killed: the show's monitor comes back, the other stays as the
+# user set it.
+xrandr --addmode DUMMY1 800x600
+start_show
+wait_window ogl >/dev/null
+wait_monitor DUMMY0 640x480
+xrandr --output DUMMY1 --mode 800x600
+wait_monitor DUMMY1 800x600
+users=$(monitor DUMMY1)
+sleep 1
+sent=$(date +%s.%N)
+kill -KILL "$SHOW_PID"
+first=$(grep -o 'DUMMY0 [^,]*' <<<"$desktop" | cut -d' ' -f2-)
+restored=""
+while asked=$(seconds_since "$sent"); [ "$(monitor DUMMY0)" != "$first" ]; do
+  awk -v s="$asked" 'BEGIN {exit !(s < 1)}' || fail "the user's change, SIGKILL: DUMMY0 is at $(monitor DUMMY0) a second later"
+  sleep 0.05
+done
+restored=$(seconds_since "$sent")
+wait_exit 5
+sleep 0.5
+[ "$(monitor DUMMY1)" = "$users" ] || fail "the user's change, SIGKILL: DUMMY1 is at $(monitor DUMMY1), not $users as the user set it"
+pass "the user's DUMMY1 at ${users%% *} kept after SIGKILL; DUMMY0 back $restored s after it"
+xrandr --output DUMMY1 --mode 1024x768 --pos 1920x0
+[ "$(layout)" = "$desktop" ] || fail "the desktop did not come back by xrandr: $(layout)"
+
+# A mode the user sets while the show is windowed is the one F1's
+# fullscreen gives back, after a SIGKILL too.
+xrandr --addmode DUMMY0 1024x768
+start_show -- --window
+wait_window ogl >/dev/null
+xrandr --output DUMMY0 --mode 1024x768
+wait_monitor DUMMY0 1024x768
+before=$(layout)
+sleep 1
+key F1
+wait_monitor DUMMY0 800x600
+sleep 1
+sent=$(date +%s.%N)
+kill -KILL "$SHOW_PID"
+while asked=$(seconds_since "$sent"); [ "$(layout)" != "$before" ]; do
+  awk -v s="$asked" 'BEGIN {exit !(s < 1)}' || fail "windowed, a new mode, F1, SIGKILL: the layout is $(layout) a second later, not $before"
+  sleep 0.05
+done
+restored=$(seconds_since "$sent")
+wait_exit 5
+pass "windowed, DUMMY0 set to 1024x768, F1, SIGKILL: 1024x768 back $restored s after it"
+xrandr --output DUMMY0 --mode 1920x1080 --pos 0x0

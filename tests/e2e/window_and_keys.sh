@@ -43,14 +43,14 @@ wait_exit 10
 grep -q "ERROR: Failed To Register The Window Class." "$WORK/show.err" || fail "no message on stderr: $(cat "$WORK/show.err")"
 pass "no display: message on stderr, status $SHOW_STATUS"
 
-# A failure says why: after the box's text, the SDL call and SDL's reason.
+# A failure says why as it happens: the SDL call and SDL's reason, then the box's text.
 start_show SDL_VIDEODRIVER=nonesuch
 wait_exit 20
 [ "$SHOW_STATUS" -eq 1 ] || fail "an unknown video driver ended with $SHOW_STATUS: $(cat "$WORK/show.err")"
-grep -A1 -x "ERROR: Failed To Register The Window Class." "$WORK/show.err" | tail -1 |
+grep -B1 -x "ERROR: Failed To Register The Window Class." "$WORK/show.err" | head -1 |
   grep -qx "ambrelune: SDL_InitSubSystem: nonesuch not available" ||
-  fail "no reason after the message: $(cat "$WORK/show.err")"
-pass "a failure names the SDL call and SDL's reason after the message"
+  fail "no reason before the message: $(cat "$WORK/show.err")"
+pass "a failure names the SDL call and SDL's reason before the message"
 
 # The same from a console or an SSH session of a desktop machine: zenity on
 # the PATH, neither display named, no runtime folder. SDL would hand the box

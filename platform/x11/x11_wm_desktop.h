@@ -1,7 +1,6 @@
-// Internal to the SDL2 backend: the desktop as the X11 window manager sees
-// it, so that a window made after the desktop mode comes back is placed by
-// a window manager that knows it is back. Nothing outside platform/sdl/
-// includes this.
+// The desktop as the X11 window manager sees it, so that a window made
+// after the desktop mode comes back is placed by a window manager that
+// knows it is back. Xlib alone: no SDL call.
 //
 // The X server changes the mode at once, but a window manager may take in
 // the new screen later than the requests that follow it: KWin 5.27
@@ -15,14 +14,17 @@
 // after the switch, wait until it has written it after the switch back.
 #pragma once
 
-#include <SDL.h>
+struct _XDisplay;  // Xlib's Display
 
 // Before a fullscreen window switches the mode: starts watching the
-// window manager's writes. Nothing on other video drivers.
-void SdlNoteWmDesktop(SDL_Window* window);
+// window manager's writes, on a connection of its own to the display of
+// the given one.
+void X11NoteWmDesktop(_XDisplay* display);
 
-// After the desktop mode is back: when the window manager followed the
-// switch, waits until it has followed the switch back too, for a bounded
-// time (a window manager that never does only costs that time). Returns
-// at once where nothing was noted or the window manager showed no sign.
-void SdlAwaitWmDesktop();
+// Before a window is made after the desktop mode came back (F1): when the
+// window manager followed the switch, waits until it has followed the
+// switch back too, for a bounded time (a window manager that never does
+// only costs that time). Returns at once where nothing was noted or the
+// window manager showed no sign. Where no window follows (Esc, the end of
+// the show) nothing needs to wait.
+void X11AwaitWmDesktop();

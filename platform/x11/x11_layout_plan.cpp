@@ -1,7 +1,7 @@
-// SDL2 backend, the plan that puts a recorded RandR layout back: which
-// requests, in which order (sdl_screen_layout.h). Plain arithmetic on the
+// The plan that puts a recorded RandR layout back: which
+// requests, in which order (x11_screen_layout.h). Plain arithmetic on the
 // two layouts; it speaks to no server.
-#include "platform/sdl/sdl_screen_layout.h"
+#include "platform/x11/x11_screen_layout.h"
 
 namespace {
 
@@ -69,15 +69,58 @@ bool SameCrtcState(const LayoutCrtc& a, const LayoutCrtc& b) {
     return true;
 }
 
-bool LayoutRunsSizeAwayFrom(const ScreenLayout& now, const ScreenLayout& recorded, int width, int height) {
+int UndoShowMode(const ScreenLayout& now, const ScreenLayout& beforeSwitch, int width, int height,
+                 ScreenLayout* target) {
+    *target = now;
+    bool setBack[kMaxLayoutCrtcs] = {};
+    int count = 0;
     for (int i = 0; i < now.crtcCount; ++i) {
         const LayoutCrtc& crtc = now.crtcs[i];
-        const LayoutCrtc* was = FindCrtc(recorded, crtc.id);
-        if (crtc.mode != 0 && crtc.width == width && crtc.height == height && was && !SameCrtcState(crtc, *was)) {
-            return true;
+        const LayoutCrtc* was = FindCrtc(beforeSwitch, crtc.id);
+        setBack[i] =
+            crtc.mode != 0 && crtc.width == width && crtc.height == height && was && !SameCrtcState(crtc, *was);
+    }
+    // An output that another CRTC, left as it is, drives now cannot go back
+    // to its CRTC: the user gave it away.
+    for (int i = 0; i < now.crtcCount; ++i) {
+        if (!setBack[i]) continue;
+        const LayoutCrtc& was = *FindCrtc(beforeSwitch, now.crtcs[i].id);
+        for (int k = 0; k < now.crtcCount && setBack[i]; ++k) {
+            if (k == i || setBack[k] || now.crtcs[k].mode == 0) continue;
+            for (int o = 0; o < was.outputCount; ++o) {
+                if (HoldsOutput(now.crtcs[k], was.outputs[o])) setBack[i] = false;
+            }
         }
     }
-    return false;
+    bool othersAsBefore = true;
+    for (int i = 0; i < now.crtcCount; ++i) {
+        if (setBack[i]) {
+            target->crtcs[i] = *FindCrtc(beforeSwitch, now.crtcs[i].id);
+            ++count;
+            continue;
+        }
+        const LayoutCrtc* was = FindCrtc(beforeSwitch, now.crtcs[i].id);
+        if (!was || !SameCrtcState(now.crtcs[i], *was)) othersAsBefore = false;
+    }
+    if (count == 0) return 0;
+    if (othersAsBefore && now.crtcCount == beforeSwitch.crtcCount) {
+        target->width = beforeSwitch.width;
+        target->height = beforeSwitch.height;
+        target->widthMm = beforeSwitch.widthMm;
+        target->heightMm = beforeSwitch.heightMm;
+        return count;
+    }
+    // The user changed something too: the screen as it is, grown where a
+    // CRTC set back would lie outside it.
+    for (int i = 0; i < target->crtcCount; ++i) {
+        const LayoutCrtc& crtc = target->crtcs[i];
+        if (crtc.mode == 0) continue;
+        target->width = Larger(target->width, crtc.x + crtc.width);
+        target->height = Larger(target->height, crtc.y + crtc.height);
+    }
+    target->widthMm = ScaledMm(now.widthMm, target->width, now.width);
+    target->heightMm = ScaledMm(now.heightMm, target->height, now.height);
+    return count;
 }
 
 int PlanLayoutRestore(const ScreenLayout& now, const ScreenLayout& recorded, LayoutStep* steps) {

@@ -1,11 +1,11 @@
-// SDL2 backend, the RandR layout as the X server holds it: read, and set
-// step by step (sdl_screen_layout.h). RandR 1.2's per-CRTC requests; the
+// The RandR layout as the X server holds it: read, and set
+// step by step (x11_screen_layout.h). RandR 1.2's per-CRTC requests; the
 // resources are read without asking the server to probe its outputs, which
 // on real hardware can take a second and is no business of a restore.
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
-#include "platform/sdl/sdl_screen_layout.h"
+#include "platform/x11/x11_screen_layout.h"
 
 namespace {
 

@@ -1,15 +1,14 @@
-// Internal to the SDL2 backend: the whole RandR layout of an X screen (its
-// size, and every CRTC's mode, position, rotation and outputs), read and
-// put back by the guardian (sdl_guardian.cpp). Nothing outside platform/sdl/
-// and its tests includes this.
+// The whole RandR layout of an X screen (its size, and every CRTC's mode,
+// position, rotation and outputs), read and put back by the guardian
+// (x11_guardian.cpp). Xlib and RandR alone: no SDL call.
 //
 // A mode switch changes one CRTC; the screen of a desktop with several
 // monitors is their union, so "the desktop mode" is the whole layout, and
 // putting it back is a sequence of steps the server must accept one by
 // one: every lit CRTC lies inside the screen after each step, and an
-// output is driven by one CRTC at a time. PlanLayoutRestore works the steps
-// out (sdl_layout_plan.cpp); ReadScreenLayout and ApplyLayoutSteps speak
-// to the server (sdl_screen_layout.cpp). The plan needs no X server, so the
+// output is driven by one CRTC at a time. UndoShowMode chooses what to put
+// back and PlanLayoutRestore works the steps out (x11_layout_plan.cpp); ReadScreenLayout and ApplyLayoutSteps speak
+// to the server (x11_screen_layout.cpp). The plan needs no X server, so the
 // tests hold it against a model of the server's checks.
 #pragma once
 
@@ -58,9 +57,16 @@ void ApplyLayoutSteps(_XDisplay* display, const LayoutStep* steps, int count);
 // True when the CRTC is exactly as recorded (the order of its outputs aside).
 bool SameCrtcState(const LayoutCrtc& a, const LayoutCrtc& b);
 
-// True when some CRTC is away from its recorded state and lit at that
-// size: the show's mode is still on the screen.
-bool LayoutRunsSizeAwayFrom(const ScreenLayout& now, const ScreenLayout& recorded, int width, int height);
+// What to put back after the show has gone: `now`, with every CRTC that
+// still runs the show's mode (lit at width x height, and away from its
+// state before the switch) set back to its state in `beforeSwitch`.
+// Nothing else changes: a CRTC the user set otherwise, switched on or off
+// since the switch stays as it is, and so does one whose outputs another
+// CRTC holds now. The screen gets its size from before the switch when
+// nothing else changed; otherwise the size it has now, grown to hold every
+// lit CRTC. Returns how many CRTCs are set back (0: nothing to do).
+int UndoShowMode(const ScreenLayout& now, const ScreenLayout& beforeSwitch, int width, int height,
+                 ScreenLayout* target);
 
 // The steps from the layout now back to the recorded one, in an order the
 // server accepts: CRTCs that hold an output another CRTC is to get are
