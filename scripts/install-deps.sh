@@ -53,6 +53,11 @@ packages=(
   # releases (./release): the Windows installer's maker (64-bit stubs
   # included), the zips, and the exe's version check in the release test
   nsis zip unzip binutils
+  # the web page in Gecko and WebKit: Firefox (driven through its own remote
+  # agent, no geckodriver) and WebKitGTK's MiniBrowser (libwebkit2gtk-4.1-0)
+  # with its W3C WebDriver (Xvfb, xdotool, PulseAudio and GStreamer's good
+  # plugins, which decode WebKit's MP3, are above)
+  firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0
 )
 
 missing=()

@@ -28,12 +28,15 @@ there.
 import glob
 import hashlib
 import json
+import math
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
+
+import numpy
 
 MAX_BYTES = 12 * 1000 * 1000
 MIN_PSNR_DB = 29.0
@@ -47,16 +50,16 @@ BITEXACT = ["-fflags", "+bitexact", "-flags:v", "+bitexact", "-flags:a", "+bitex
 # name: the encoder settings of its video and its sound, and its container.
 FORMS = {
     "ambrelune.webm": {
-        # SVT-AV1, tuned for PSNR; a key frame every 5 s keeps seeking quick.
-        "video": ["-c:v", "libsvtav1", "-preset", "6", "-crf", "38", "-g", "300",
-                  "-svtav1-params", "tune=1"],
+        # SVT-AV1 at preset 8 (6 gained 0.4 dB for 60 % more time), tuned for
+        # PSNR; a key frame every 5 s keeps seeking quick.
+        "video": ["-c:v", "libsvtav1", "-preset", "8", "-crf", "40", "-g", "300", "-svtav1-params", "tune=1"],
         "audio": ["-c:a", "libopus", "-b:a", "96k"],
         "format": ["-f", "webm"],
     },
     "ambrelune.mp4": {
-        # x264's slower preset makes files a third smaller than slow here, at
-        # the same PSNR; tuned for PSNR, as the budget is.
-        "video": ["-c:v", "libx264", "-preset", "slower", "-tune", "psnr", "-crf", "26.5", "-g", "300",
+        # x264's slower preset makes this show's file a third smaller than
+        # slow does at the same PSNR; tuned for PSNR, as the budget is.
+        "video": ["-c:v", "libx264", "-preset", "slower", "-tune", "psnr", "-crf", "27", "-g", "300",
                   "-profile:v", "high"],
         "audio": ["-c:a", "aac", "-b:a", "96k"],
         "format": ["-movflags", "+faststart", "-f", "mp4"],
@@ -108,16 +111,33 @@ def encode(lossless, music, name, output):
     return time.monotonic() - started
 
 
-def measure(lossless, encoded, stats):
+def frames(path, conversion):
+    """The video's frames as RGB, in order (not by time stamp: WebM's are in
+    whole milliseconds, and ffmpeg's psnr filter pairs them wrongly)."""
+    return subprocess.Popen(["ffmpeg", "-v", "error", "-nostdin", "-i", "file:" + path, "-vf", conversion + "format=rgb24",
+                             "-fps_mode", "passthrough", "-f", "rawvideo", "-"], stdout=subprocess.PIPE)
+
+
+def measure(lossless, encoded):
     """Mean and worst PSNR of the frames (dB, over R, G and B) and their count."""
-    run(["ffmpeg", "-hide_banner", "-nostdin", "-i", "file:" + encoded, "-i", "file:" + lossless, "-lavfi",
-         "[0:v]scale=in_color_matrix=bt709:in_range=tv,format=rgb24[a];[1:v]format=rgb24[b];"
-         "[a][b]psnr=stats_file=" + stats.replace(":", "\\:"), "-f", "null", "-"], "measuring " + encoded)
+    width, height = map(int, SIZE.split("x"))
+    size = width * height * 3
+    ours, theirs = frames(encoded, "scale=in_color_matrix=bt709:in_range=tv,"), frames(lossless, "")
     values = []
-    for line in open(stats):
-        fields = dict(field.split(":", 1) for field in line.split())
-        value = fields["psnr_avg"]
-        values.append(100.0 if value == "inf" else float(value))
+    try:
+        while True:
+            a, b = ours.stdout.read(size), theirs.stdout.read(size)
+            if len(a) < size or len(b) < size:
+                break
+            error = numpy.frombuffer(a, numpy.uint8).astype(numpy.int32) - numpy.frombuffer(b, numpy.uint8)
+            mse = float(numpy.mean(error * error))
+            values.append(100.0 if mse == 0 else 10 * math.log10(255.0 ** 2 / mse))
+    finally:
+        for decoder in (ours, theirs):
+            decoder.stdout.close()
+            decoder.wait()
+    if len(values) != FPS * LENGTH_S:
+        sys.exit("make_recording.py: %s has %d frames, not %d" % (encoded, len(values), FPS * LENGTH_S))
     return sum(values) / len(values), min(values), len(values)
 
 
@@ -136,10 +156,10 @@ def make(capture, music, work, into):
         for name in FORMS:
             path = os.path.join(into, name)
             seconds = encode(lossless, music, name, path)
-            mean, worst, frames = measure(lossless, path, os.path.join(work, name + ".psnr"))
+            mean, worst, count = measure(lossless, path)
             report["forms"][name] = {"bytes": os.path.getsize(path), "encode_s": round(seconds, 1),
                                      "psnr_mean_db": round(mean, 2), "psnr_worst_db": round(worst, 2),
-                                     "frames": frames, "sha256": sha256(path)}
+                                     "frames": count, "sha256": sha256(path)}
     finally:
         os.remove(lossless)
     return report
@@ -147,6 +167,8 @@ def make(capture, music, work, into):
 
 def main(capture, music, source_root, page_folder, work, cache=None):
     os.makedirs(work, exist_ok=True)
+    if cache:
+        os.makedirs(cache, exist_ok=True)
     key = recording_key(source_root, music)
     kept = os.path.join(cache, key) if cache else None
     if kept and all(os.path.exists(os.path.join(kept, name)) for name in list(FORMS) + ["recording.json"]):
