@@ -15,6 +15,7 @@ function Recording(stage, hooks) {
   ];
   var fps = 60;
   var video = null;
+  var wanted = false;   // playing is asked for (a later stop ends that)
 
   function make(preload) {
     if (video) return video;
@@ -50,11 +51,16 @@ function Recording(stage, hooks) {
     // where the browser allows it, silent where it does not.
     play: function (fromMs, since) {
       make('auto');
+      wanted = true;
       whenReady(function () {
+        if (!wanted) return;
         video.currentTime = (fromMs + performance.now() - since) / 1000;
         var playing = video.play();
         if (playing && playing.catch) {
-          playing.catch(function () {
+          playing.catch(function (error) {
+            // Sound refused (no click on this element yet, as after a lost
+            // context): the picture at least. A stop in between is no refusal.
+            if (!wanted || error.name !== 'NotAllowedError') return;
             video.muted = true;
             video.play().catch(function () {});
           });
@@ -63,6 +69,7 @@ function Recording(stage, hooks) {
     },
 
     stop: function () {
+      wanted = false;
       if (video) video.pause();
     },
 

@@ -47,9 +47,11 @@ from web_server import StaticServer
 TIME_LIMIT_S = 280
 MAX_BYTES = 12 * 1000 * 1000
 MIN_PSNR_DB = 29.0
-# The recording's frame at a moment against the capture's still of it: the
-# right frame measured FRAME_PSNR_MEASURED, its neighbours NEIGHBOUR_MEASURED.
-MIN_FRAME_PSNR_DB = 27.0
+# The recording's frame at a moment against the capture's still of it: at
+# 4 s the right frame measured 32.1 to 32.4 dB (the WebM, in Chromium and in
+# Firefox; the MP4's 29.8 dB), the frames before and after it 24.9 to
+# 25.3 dB.
+MIN_FRAME_PSNR_DB = 27.5
 # name, codec of its video and of its sound.
 FORMS = [("ambrelune.webm", "av1", "opus"), ("ambrelune.mp4", "h264", "aac")]
 
