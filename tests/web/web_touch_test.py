@@ -125,7 +125,7 @@ def case_device(b, url, name, size, turned_to, shots):
     b.tap(*centre_of(b, "#strip-fullscreen"))
     check(b.wait_for("!!document.fullscreenElement && document.title == 'Ambrelune'", 10),
           name + ": the strip's Fullscreen goes fullscreen and starts the show again")
-    check(b.evaluate("document.getElementById('strip-fullscreen').getAttribute('aria-pressed')") == "true",
+    check(b.wait_for("document.getElementById('strip-fullscreen').getAttribute('aria-pressed') == 'true'", 5),
           name + ": the Fullscreen button shows it is on")
     check(b.wait_for(STRIP_GONE, STRIP_GONE_S), name + ": the strip is gone within %d s" % STRIP_GONE_S)
     b.tap(width / 2, height / 2)
