@@ -293,7 +293,9 @@
       start();
     }
   });
-  document.addEventListener('fullscreenchange', function () { strip.pressed(fullscreen.on()); });
+  ['fullscreenchange', 'webkitfullscreenchange'].forEach(function (type) {
+    document.addEventListener(type, function () { strip.pressed(fullscreen.on()); });
+  });
 
   if (typeof DecompressionStream === 'undefined' || typeof WebAssembly === 'undefined') {
     cannotRun('This browser is too old to show Ambrelune.',

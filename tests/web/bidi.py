@@ -118,8 +118,14 @@ class Firefox:
             if time.time() > deadline or self.process.poll() is not None:
                 raise RuntimeError("Firefox did not open its remote agent")
             time.sleep(0.05)
-        time.sleep(0.05)  # the file is written in one go, but not atomically
-        info = json.load(open(port_file))
+        while True:
+            try:
+                info = json.load(open(port_file))  # written in one go, but not atomically
+                break
+            except ValueError:
+                if time.time() > deadline:
+                    raise RuntimeError("Firefox wrote no port into %s" % port_file)
+                time.sleep(0.05)
         self.socket = websocket.create_connection("ws://127.0.0.1:%d/session" % info["ws_port"], timeout=60,
                                                   suppress_origin=True)
         self.session = self.call("session.new", {"capabilities": {}})
