@@ -16,11 +16,11 @@ The same inputs give the same bytes: the frames are the capture's (the
 same on every run), the encoders run with fixed settings and the muxers
 write no times or random ids (bitexact). Making a recording takes minutes,
 so a finished one is kept in CACHE (when given), under a key of everything
-that decides its bytes: this recipe, the music, the sources the capture is
-built from, and the versions of the compiler, Mesa and ffmpeg with its
-encoders, and the processor's features (llvmpipe's code depends on them).
-A later build of the same sources, the release's included, takes it from
-there.
+that decides its bytes: the recipe (FORMS and the settings beside it), the
+music, the sources the capture is built from, the versions of the
+compiler, Mesa and ffmpeg with its encoders, and the processor's features
+(llvmpipe's code depends on them). A later build of the same sources, the
+release's included, takes it from there.
 
     make_recording.py CAPTURE_EXE MUSIC SOURCE_ROOT PAGE_FOLDER WORK [CACHE]
 """
@@ -39,6 +39,8 @@ import time
 import numpy
 
 MAX_BYTES = 12 * 1000 * 1000
+# Recordings the cache keeps, the latest used first (22 MB each).
+CACHE_KEEPS = 3
 MIN_PSNR_DB = 29.0
 SIZE = "640x480"
 FPS = 60
@@ -82,7 +84,7 @@ def run(arguments, what):
 
 def recording_key(source_root, music):
     key = hashlib.sha256()
-    key.update(open(os.path.abspath(__file__), "rb").read())
+    key.update(json.dumps([SIZE, FPS, LENGTH_S, COLOUR, BITEXACT, FORMS], sort_keys=True).encode())
     key.update(open(music, "rb").read())
     files = set()
     for pattern in KEY_SOURCES:
@@ -173,6 +175,7 @@ def main(capture, music, source_root, page_folder, work, cache=None):
     kept = os.path.join(cache, key) if cache else None
     if kept and all(os.path.exists(os.path.join(kept, name)) for name in list(FORMS) + ["recording.json"]):
         report = json.load(open(os.path.join(kept, "recording.json")))
+        os.utime(kept)
         print("The recording %s is kept in %s" % (key, cache))
     else:
         into = tempfile.mkdtemp(prefix=".recording-", dir=cache or work)
@@ -200,6 +203,11 @@ def main(capture, music, source_root, page_folder, work, cache=None):
     shutil.copyfile(os.path.join(kept, "recording.json"), os.path.join(work, "recording.json"))
     if not cache:
         shutil.rmtree(kept)
+        return
+    others = sorted((os.path.join(cache, name) for name in os.listdir(cache) if not name.startswith(".")),
+                    key=os.path.getmtime, reverse=True)
+    for old in others[CACHE_KEEPS:]:
+        shutil.rmtree(old, ignore_errors=True)
 
 
 if __name__ == "__main__":
