@@ -1,9 +1,9 @@
 """A static web server for the page's tests and benchmark: one folder on
 127.0.0.1, on a free port, in this process (so its port is known without
 reading another program's output). It answers byte ranges as nginx, Apache
-and the usual static hosts do: WebKitGTK's media player fetches the music
-and the recordings in ranges and plays nothing from a server that ignores
-them (Python's own http.server does).
+and the usual static hosts do: WebKit's media player fetches in ranges and
+plays no video from a server that ignores them (Python's own http.server
+does).
 
 head_script, where given, goes first into the <head> of every page served
 whole: for a browser whose driver has no way to run script before the

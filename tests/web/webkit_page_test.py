@@ -3,7 +3,7 @@
 virtual X server of its own, driven by Debian's WebKitWebDriver over the
 W3C WebDriver protocol (webdriver.py), its sound into a PulseAudio null
 sink. The page is served from 127.0.0.1 by a server that answers byte
-ranges, without which WebKit plays no media at all.
+ranges, as the recording needs in WebKit.
 
     webkit_page_test.py PAGE_FOLDER STILLS_FOLDER
 
