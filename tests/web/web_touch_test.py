@@ -98,15 +98,15 @@ def case_device(b, url, name, size, turned_to, shots):
     # A tap on the picture shows the strip, over the black beside it.
     b.tap(width / 2, height / 2)
     check(b.wait_for(STRIP_SHOWN, 5), name + ": a tap shows the strip")
-    check(button_names(b) == ["Fullscreen", "End"], name + ": its buttons: %r" % button_names(b))
     boxes = b.evaluate(BOXES)
+    if shots:
+        with open(os.path.join(shots, "strip-%s.png" % name.replace(" ", "-")), "wb") as f:
+            f.write(b.screenshot())
+    check(button_names(b) == ["Fullscreen", "End"], name + ": its buttons: %r" % button_names(b))
     inside = 0 <= boxes["strip"]["x"] and boxes["strip"]["x"] + boxes["strip"]["width"] <= width \
         and 0 <= boxes["strip"]["y"] and boxes["strip"]["y"] + boxes["strip"]["height"] <= height
     check(inside and apart(boxes["strip"], boxes["canvas"][0]),
           name + ": the strip beside the picture, on the page: %r" % boxes["strip"])
-    if shots:
-        with open(os.path.join(shots, "strip-%s.png" % name.replace(" ", "-")), "wb") as f:
-            f.write(b.screenshot())
 
     if turned_to:
         frames = boxes["frames"]
