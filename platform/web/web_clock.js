@@ -14,7 +14,9 @@
 //
 // For the page it also tells each frame's moment of show time and the
 // music's time then (the first reading after a frame is shown is the one
-// the scene takes the frame's moment from).
+// the scene takes the frame's moment from): the element's time as last
+// reported, moved on by the time since it was, since some engines report
+// it only every few tens of milliseconds.
 
 mergeInto(LibraryManager.library, {
   $ShowClock: {
@@ -41,7 +43,7 @@ mergeInto(LibraryManager.library, {
     originPending: false,
     frameOpen: false,        // a reading was taken since the last frame was shown
     frameMs: 0,              // that reading
-    frameMusicMs: null,      // the element's own time then, ms (null: no music playing)
+    frameMusicMs: null,      // the music's time then, ms (null: no music playing)
 
     // The music's time (ms, running on between the element's updates), or
     // null while it is not playing.
@@ -95,7 +97,8 @@ mergeInto(LibraryManager.library, {
         ShowClock.frameOpen = true;
         ShowClock.frameMs = value;
         var audio = ShowClock.audio;
-        ShowClock.frameMusicMs = audio && !audio.paused ? audio.currentTime * 1000 : null;
+        ShowClock.frameMusicMs = !audio || audio.paused ? null :
+            ShowClock.heardMs >= 0 ? ShowClock.heardMs + (now - ShowClock.heardAt) : audio.currentTime * 1000;
       }
       return value;
     },
