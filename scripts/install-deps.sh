@@ -57,6 +57,11 @@ packages=(
   # dates the release by it and clones it for the release stage of ./test;
   # a fresh Debian 12 has none
   git
+  # the web page in Gecko and WebKit: Firefox (driven through its own remote
+  # agent, no geckodriver) and WebKitGTK's MiniBrowser (libwebkit2gtk-4.1-0)
+  # with its W3C WebDriver (Xvfb, xdotool, PulseAudio and GStreamer's good
+  # plugins, which decode WebKit's MP3, are above)
+  firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0
 )
 
 missing=()

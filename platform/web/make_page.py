@@ -2,10 +2,10 @@
 """Assembles the web page of the show: ambrelune.html (the template) with
 the version, the icon, every <resource id>.bmp of a folder gzip-compressed
 and base64-encoded, the show's module (Emscripten's single-file
-ambrelune.js) and page.js, all in one file that opens from file:// and from
-any server.
+ambrelune.js) and the page's scripts, in that order in one script of their
+own, all in one file that opens from file:// and from any server.
 
-    make_page.py TEMPLATE PAGE_JS MODULE_JS ICON_PNG BITMAP_FOLDER OUTPUT VERSION
+    make_page.py TEMPLATE MODULE_JS ICON_PNG BITMAP_FOLDER OUTPUT VERSION PAGE_JS...
 """
 
 import base64
@@ -16,7 +16,7 @@ import re
 import sys
 
 
-def main(template, page_js, module_js, icon, bitmap_folder, output, version):
+def main(template, module_js, icon, bitmap_folder, output, version, page_scripts):
     bitmaps = {}
     for name in sorted(os.listdir(bitmap_folder)):
         match = re.fullmatch(r"(\d+)\.bmp", name)
@@ -30,7 +30,8 @@ def main(template, page_js, module_js, icon, bitmap_folder, output, version):
         "ICON": base64.b64encode(open(icon, "rb").read()).decode("ascii"),
         "BITMAPS": json.dumps(bitmaps, separators=(",", ":")),
         "MODULE": open(module_js, encoding="utf-8").read(),
-        "PAGE": open(page_js, encoding="utf-8").read(),
+        # One scope for them all: what one defines, the next may use.
+        "PAGE": "(function () {\n%s})();" % "\n".join(open(name, encoding="utf-8").read() for name in page_scripts),
     }
     for name, text in parts.items():
         # Inside a <script> element, "</script" would end it early.
@@ -44,6 +45,6 @@ def main(template, page_js, module_js, icon, bitmap_folder, output, version):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 8:
+    if len(sys.argv) < 8:
         sys.exit(__doc__)
-    main(*sys.argv[1:])
+    main(*sys.argv[1:7], sys.argv[7:])

@@ -9,7 +9,10 @@
 // where hooks holds: stage (the element the canvas goes into), audio (the
 // audio element, or null for no music), bitmaps ({resource id: bytes}),
 // moment ({ms, fps} of a "#t=" link, or null), and the callbacks
-// ended(status, details), frameShown() and momentShown().
+// ended(status, details), frameShown(showMs, musicMs), momentShown(),
+// toggleFullscreen() and contextLost(showMs). The page reaches a run
+// through run.endShow(status) and run.pressKey(code), the latter a key
+// press as the keyboard gives it (the page's own buttons for F1 and Esc).
 
 mergeInto(LibraryManager.library, {
   $WebShow: {
@@ -22,6 +25,7 @@ mergeInto(LibraryManager.library, {
     contextError: '',     // the browser's own reason for refusing a WebGL context
     failure: null,        // the failed call and its reason, for the next message box
     ended: false,
+    lost: false,          // the WebGL context went: the run stays paused for good
 
     post: function(entry) {
       WebShow.queue.push(entry);
@@ -51,22 +55,26 @@ mergeInto(LibraryManager.library, {
       canvas.remove();
     },
 
-    // Where the browser offers the Keyboard Lock API (Chromium's), a page
-    // in fullscreen may have Esc for itself: one Esc then ends the show as
-    // on the desktop, and holding Esc leaves fullscreen (the browser says
-    // so when it enters). Elsewhere the browser keeps the first Esc.
-    lockEscape: function() {
-      var keyboard = navigator.keyboard;
-      if (!keyboard || !keyboard.lock) return;
-      try {
-        var locked = keyboard.lock(['Escape']);
-        if (locked && locked.catch) locked.catch(function() {});
-      } catch (error) {}
+    // A key pressed and released, as the page hands its keys over.
+    pressKey: function(code) {
+      var hidden = document.visibilityState === 'hidden' ? 1 : 0;
+      WebShow.post(['keydown', code, 0, 0, hidden]);
+      WebShow.post(['keyup', code, 0, 0, hidden]);
     },
 
-    unlockEscape: function() {
-      var keyboard = navigator.keyboard;
-      if (keyboard && keyboard.unlock) keyboard.unlock();
+    // A lost context is not waited for: the page plays the show's
+    // recording from this moment on, and this run is never resumed (every
+    // pause below stays asleep), so nothing more reaches the lost context.
+    onContextLost: function() {
+      if (WebShow.ended || WebShow.lost) return;
+      WebShow.lost = true;
+      WebShow.stopListening();
+      var audio = Module['page'].audio;
+      if (audio) audio.pause();
+      var canvas = WebShow.canvas;
+      WebShow.canvas = null;
+      if (canvas) canvas.remove();
+      Module['page'].contextLost(ShowClock.showMs());
     },
 
     stopListening: function() {
@@ -75,10 +83,9 @@ mergeInto(LibraryManager.library, {
     },
 
     end: function(status) {
-      if (WebShow.ended) return;
+      if (WebShow.ended || WebShow.lost) return;
       WebShow.ended = true;
       WebShow.stopListening();
-      WebShow.unlockEscape();
       var audio = Module['page'].audio;
       if (audio) audio.pause();
       WebShow.removeCanvas();
@@ -103,7 +110,7 @@ mergeInto(LibraryManager.library, {
     listen(document, 'visibilitychange', WebShow.onEvent);
   },
 
-  web_create_window__deps: ['$WebShow'],
+  web_create_window__deps: ['$WebShow', '$ShowClock'],
   web_create_window: function(title, width, height, selector, selectorLength) {
     if (WebShow.canvas) return 0;
     var canvas = document.createElement('canvas');
@@ -114,6 +121,11 @@ mergeInto(LibraryManager.library, {
     canvas.addEventListener('webglcontextcreationerror', function(event) {
       WebShow.contextError = event.statusMessage || '';
     });
+    canvas.addEventListener('webglcontextlost', function() {
+      if (WebShow.canvas === canvas) WebShow.onContextLost();
+    });
+    // The show's clock takes this window's origin from its next reading.
+    ShowClock.originPending = true;
     WebShow.canvas = canvas;
     Module['page'].stage.appendChild(canvas);
     document.title = UTF8ToString(title);
@@ -139,24 +151,8 @@ mergeInto(LibraryManager.library, {
   web_destroy_window__deps: ['$WebShow'],
   web_destroy_window: function() { WebShow.removeCanvas(); },
 
-  web_toggle_fullscreen__deps: ['$WebShow'],
-  web_toggle_fullscreen: function() {
-    var page = document, element = document.documentElement;
-    var ignore = function() {};
-    try {
-      var result;
-      if (page.fullscreenElement || page.webkitFullscreenElement) {
-        WebShow.unlockEscape();
-        result = (page.exitFullscreen || page.webkitExitFullscreen).call(page);
-      } else if (element.requestFullscreen || element.webkitRequestFullscreen) {
-        result = (element.requestFullscreen || element.webkitRequestFullscreen).call(element);
-        // The lock takes hold only in fullscreen, so it is asked for there.
-        if (result && result.then) result = result.then(WebShow.lockEscape);
-      }
-      // A refusal leaves the show in the page.
-      if (result && result.catch) result.catch(ignore);
-    } catch (error) {}
-  },
+  // The page's own (page_fullscreen.js), as its recording uses it too.
+  web_toggle_fullscreen: function() { Module['page'].toggleFullscreen(); },
 
   web_show_cursor__deps: ['$WebShow'],
   web_show_cursor: function(visible) {
@@ -199,7 +195,7 @@ mergeInto(LibraryManager.library, {
     return Asyncify.handleSleep(function(wakeUp) {
       var done = false, timer;
       var resume = function() {
-        if (done) return;
+        if (done || WebShow.lost) return;
         done = true;
         clearTimeout(timer);
         wakeUp();
@@ -215,7 +211,7 @@ mergeInto(LibraryManager.library, {
     return Asyncify.handleSleep(function(wakeUp) {
       var done = false, timer;
       var resume = function() {
-        if (done) return;
+        if (done || WebShow.lost) return;
         done = true;
         WebShow.wake = null;
         clearTimeout(timer);
@@ -230,8 +226,6 @@ mergeInto(LibraryManager.library, {
   web_halt: function() {
     return Asyncify.handleSleep(function() {});
   },
-
-  web_now_ms: function() { return performance.now(); },
 
   web_moment: function(ms, fps) {
     var moment = Module['page'].moment;
@@ -250,14 +244,17 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  web_frame_shown__deps: ['$ShowClock'],
   web_frame_shown: function() {
-    if (Module['page'].frameShown) Module['page'].frameShown();
+    ShowClock.frameOpen = false;
+    Module['page'].frameShown(ShowClock.frameMs - ShowClock.windowOrigin, ShowClock.frameMusicMs);
   },
 
   web_end__deps: ['$WebShow', 'malloc'],
   // For the page: the end of the show, and main's argc and argv, the
   // program's name alone (the show takes no options on the web).
   web_end__postset: "Module['endShow'] = function(status) { WebShow.end(status); };\n" +
+    "Module['pressKey'] = function(code) { WebShow.pressKey(code); };\n" +
     "Module['showArguments'] = function() {\n" +
     "  var argv = _malloc(8);\n" +
     "  HEAP32[argv >> 2] = allocateUTF8('ambrelune');\n" +
@@ -284,18 +281,23 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
+  web_music_play__deps: ['$ShowClock'],
   web_music_play: function() {
     var audio = Module['page'].audio;
     if (!audio) return;
+    // The music's 0 s is the show's moment now, before play() takes its time.
+    ShowClock.follow(audio);
     audio.currentTime = 0;
     var playing = audio.play();
     // Refused or undecodable: silent, and nothing else fails.
     if (playing && playing.catch) playing.catch(function() {});
   },
 
+  web_music_stop__deps: ['$ShowClock'],
   web_music_stop: function() {
     var audio = Module['page'].audio;
     if (!audio) return;
+    ShowClock.unfollow();
     audio.pause();
     audio.currentTime = 0;
   }

@@ -4,11 +4,13 @@ server would serve it, in headless Chromium (tests/web/devtools.py):
 
     web_zip_test.py WEB_ZIP VERSION
 
-Checks: the zip holds the page and its music and nothing else; the page
-names the version; a click starts the show in its first window ("ogl") with
-one audio element playing; the picture of phase 1 has its black bars over
-the top and bottom fifth and the lit band between; Esc ends picture and
-music. The page's own suite (tests/web/web_page_test.py) tries the rest.
+Checks: the zip holds the page, its music and its recording and nothing
+else, each recording at most 12 MB; the page names the version; a click
+starts the show in its first window ("ogl") with one audio element
+playing; the picture of phase 1 has its black bars over the top and bottom
+fifth and the lit band between; Esc ends picture and music; without WebGL
+a click plays the recording. The page's own suites (tests/web/) try the
+rest.
 """
 
 import io
@@ -53,7 +55,11 @@ def main(web_zip, version):
         with zipfile.ZipFile(web_zip) as archive:
             names = sorted(archive.namelist())
             archive.extractall(folder)
-        check(names == ["ambrelune.html", "but_tonight.mp3"], "the zip holds the page and its music: %r" % names)
+        check(names == ["ambrelune.html", "ambrelune.mp4", "ambrelune.webm", "but_tonight.mp3"],
+              "the zip holds the page, its music and its recording: %r" % names)
+        for name in ("ambrelune.mp4", "ambrelune.webm"):
+            size = os.path.getsize(os.path.join(folder, name)) if name in names else 0
+            check(0 < size <= 12 * 1000 * 1000, "%s: %d bytes" % (name, size))
         page = open(os.path.join(folder, "ambrelune.html"), encoding="utf-8").read()
         check('content="%s"' % version in page, "the page names version %s" % version)
 
@@ -73,9 +79,16 @@ def main(web_zip, version):
                 break
             browser.pump(0.3)
         check(black and lit >= 280, "phase 1: black bars, %d of 286 band rows lit" % lit)
-        browser.press("Escape", "Escape", 27)
+        browser.press("Escape")
         check(browser.wait_for("!document.querySelector('canvas') && %s == 0" % PLAYING, 10),
               "Esc ends the picture and the music")
+        browser.close()
+        browser = Browser(640, 480, extra_flags=["--disable-webgl"])
+        browser.open(server.url + "ambrelune.html")
+        check(browser.wait_for("window.ambrelune && ambrelune.state == 'ready'", 60), "without WebGL: ready")
+        browser.click(320, 240)
+        check(browser.wait_for("(v => v && !v.paused && v.currentTime > 1)(document.querySelector('video'))", 30),
+              "without WebGL: a click plays the recording")
     finally:
         if browser:
             browser.close()

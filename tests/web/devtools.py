@@ -1,22 +1,22 @@
 """A small driver of headless Chromium through the DevTools protocol, for the
 web page's tests and benchmark: start the browser on a fresh profile, open a
-page, evaluate script, press keys, click, take screenshots, and keep every
-console message and uncaught exception. Runs on Debian's /usr/bin/python3
-with python3-websocket."""
+page, evaluate script, press keys, click, tap, emulate a phone or a tablet,
+take screenshots, and keep every console message and uncaught exception.
+Runs on Debian's /usr/bin/python3 with python3-websocket."""
 
 import base64
-import functools
-import http.server
 import json
 import os
 import shutil
 import subprocess
 import tempfile
-import threading
 import time
 import urllib.request
 
 import websocket
+
+import desktop
+from web_server import StaticServer  # noqa: F401 (the tests and the benchmark take it from here)
 
 # What the driver waits for now: a test cut short by its own time limit says so.
 waiting_for = "nothing yet"
@@ -33,7 +33,6 @@ CHROMIUM_FLAGS = [
     "--disable-sync",
     "--disable-quic",
     "--disable-extensions",
-    "--mute-audio",
     # A tab that is not shown would otherwise be throttled.
     "--disable-renderer-backgrounding",
     "--disable-background-timer-throttling",
@@ -41,17 +40,29 @@ CHROMIUM_FLAGS = [
 ]
 
 
-class Browser:
-    """One Chromium process with one page, driven over its DevTools socket."""
+# The keys the page takes: DevTools' key, code and Windows key code.
+KEYS = {"F1": ("F1", "F1", 112), "Escape": ("Escape", "Escape", 27), "Enter": ("Enter", "Enter", 13),
+        "Space": (" ", "Space", 32)}
 
-    def __init__(self, width=640, height=480, extra_flags=()):
+
+class Browser:
+    """One Chromium process with one page, driven over its DevTools socket.
+    sound: a desktop.SoundServer to play into; without one Chromium is
+    muted."""
+
+    name = "Chromium"
+
+    def __init__(self, width=640, height=480, extra_flags=(), sound=None):
         self.profile = tempfile.mkdtemp(prefix="ambrelune-chromium-")
         flags = CHROMIUM_FLAGS + ["--user-data-dir=" + self.profile, "--remote-debugging-port=0",
                                   "--remote-debugging-address=127.0.0.1",
                                   "--window-size=%d,%d" % (width, height)] + list(extra_flags)
+        if sound is None:
+            flags.append("--mute-audio")
         if os.geteuid() == 0:
             flags.append("--no-sandbox")  # Chromium refuses to run as root with its sandbox
-        self.process = subprocess.Popen(["chromium"] + flags + ["about:blank"],
+        env = sound.env() if sound else None
+        self.process = subprocess.Popen(["chromium"] + flags + ["about:blank"], env=env,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.socket = None
         self.next_id = 0
@@ -65,6 +76,7 @@ class Browser:
             # The page is exactly width x height CSS pixels, one device pixel each.
             self.call("Emulation.setDeviceMetricsOverride",
                       {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+            self.version = self.call("Browser.getVersion")["product"].split("/")[-1]
         except Exception:
             self.close()
             raise
@@ -165,8 +177,9 @@ class Browser:
     def open(self, url):
         self.call("Page.navigate", {"url": url})
 
-    def press(self, key, code, key_code):
-        """A key press and release, as the keyboard sends them."""
+    def press(self, name):
+        """A key press and release, as the keyboard sends them: "F1", "Escape", "Enter" or "Space"."""
+        key, code, key_code = KEYS[name]
         for kind in ("keyDown", "keyUp"):
             self.call("Input.dispatchKeyEvent", {"type": kind, "key": key, "code": code,
                                                  "windowsVirtualKeyCode": key_code,
@@ -177,46 +190,40 @@ class Browser:
             self.call("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": "left",
                                                    "clickCount": 1})
 
+    def move_mouse(self, x, y):
+        self.call("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": x, "y": y})
+
+    def emulate_device(self, width, height, touch):
+        """A phone or tablet: a mobile viewport of width x height CSS pixels,
+        and touch for its input where touch is true."""
+        self.call("Emulation.setTouchEmulationEnabled", {"enabled": touch, "maxTouchPoints": 5 if touch else 1})
+        self.call("Emulation.setDeviceMetricsOverride",
+                  {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": touch,
+                   "screenWidth": width, "screenHeight": height,
+                   "screenOrientation": {"type": "portraitPrimary" if height >= width else "landscapePrimary",
+                                         "angle": 0 if height >= width else 90}})
+
+    def tap(self, x, y):
+        """A finger down and up at one place."""
+        point = [{"x": x, "y": y, "id": 1}]
+        self.call("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": point})
+        self.call("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
     def screenshot(self):
         """The page as PNG bytes."""
         return base64.b64decode(self.call("Page.captureScreenshot", {"format": "png"})["data"])
+
+    def errors(self):
+        return [entry for entry in self.console if entry[0] in ("error", "exception", "assert")]
+
+    def clear_console(self):
+        self.console.clear()
 
     def close(self):
         try:
             if self.socket:
                 self.socket.close()
         finally:
-            if self.process.poll() is None:
-                self.process.terminate()
-                try:
-                    self.process.wait(10)
-                except subprocess.TimeoutExpired:
-                    self.process.kill()
-                    self.process.wait()
+            desktop.end_process(self.process)
             shutil.rmtree(self.profile, ignore_errors=True)
 
-
-class StaticServer:
-    """A web server on 127.0.0.1, on a free port, serving one folder: in
-    this process, so its port is known without reading another program's
-    output (which a pipe may hold back)."""
-
-    def __init__(self, folder):
-        handler = functools.partial(QuietHandler, directory=folder)
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-        self.port = self.server.server_address[1]
-        self.url = "http://127.0.0.1:%d/" % self.port
-        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
-        self.thread.start()
-
-    def close(self):
-        self.server.shutdown()
-        self.server.server_close()
-        self.thread.join(10)
-
-
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    """Serves files without a line on standard error for every request."""
-
-    def log_message(self, format, *args):
-        pass
