@@ -5,50 +5,35 @@
 #include <GL/glu.h>
 
 #include <cstring>
-#include <initializer_list>
 
-#include "platform/web/gl_internal.h"
+#include "platform/gl_emulation/gl_context.h"
+#include "platform/gl_emulation/gl_internal.h"
 
 namespace {
 
-// GL promises 32 model-view and 2 projection levels; both get 32 here.
-constexpr int kStackDepth = 32;
+MatrixState& matrices = currentGl.matrices;
+bool& productStale = matrices.productStale;
 
-struct MatrixStack {
-    GlMatrix levels[kStackDepth];
-    int top;
-};
+MatrixStack& Current() { return matrices.projectionMode ? matrices.projection : matrices.modelView; }
 
-MatrixStack modelView, projection;
-MatrixStack* current = &modelView;
-GlMatrix product;
-bool productStale = true;
+GlMatrix& Top() { return Current().levels[Current().top]; }
 
-GlMatrix& Top() { return current->levels[current->top]; }
+const GlMatrix& TopOf(const MatrixStack& stack) { return stack.levels[stack.top]; }
 
 }  // namespace
 
-void ResetMatrixStacks() {
-    for (MatrixStack* stack : {&modelView, &projection}) {
-        stack->top = 0;
-        LoadIdentityMatrix(&stack->levels[0]);
-    }
-    current = &modelView;
-    productStale = true;
-}
-
 const GlMatrix& ModelViewProjection() {
     if (productStale) {
-        product = projection.levels[projection.top];
-        MultiplyMatrix(&product, modelView.levels[modelView.top]);
+        matrices.product = TopOf(matrices.projection);
+        MultiplyMatrix(&matrices.product, TopOf(matrices.modelView));
         productStale = false;
     }
-    return product;
+    return matrices.product;
 }
 
 void glMatrixMode(GLenum mode) {
-    if (mode == GL_MODELVIEW) current = &modelView;
-    if (mode == GL_PROJECTION) current = &projection;
+    if (mode == GL_MODELVIEW) matrices.projectionMode = false;
+    if (mode == GL_PROJECTION) matrices.projectionMode = true;
 }
 
 void glLoadIdentity() {
@@ -73,22 +58,26 @@ void glScalef(GLfloat x, GLfloat y, GLfloat z) {
 
 void glPushMatrix() {
     // A full stack stays as it is (GL's stack overflow).
-    if (current->top + 1 >= kStackDepth) return;
-    current->levels[current->top + 1] = Top();
-    ++current->top;
+    MatrixStack& stack = Current();
+    if (stack.top + 1 >= kMatrixStackDepth) return;
+    stack.levels[stack.top + 1] = Top();
+    ++stack.top;
 }
 
 void glPopMatrix() {
-    if (current->top == 0) return;
-    --current->top;
+    MatrixStack& stack = Current();
+    if (stack.top == 0) return;
+    --stack.top;
     productStale = true;
 }
 
 void glGetFloatv(GLenum name, GLfloat* values) {
-    if (name == GL_MODELVIEW_MATRIX) std::memcpy(values, modelView.levels[modelView.top].m, sizeof(GlMatrix));
-    if (name == GL_PROJECTION_MATRIX) std::memcpy(values, projection.levels[projection.top].m, sizeof(GlMatrix));
+    if (name == GL_MODELVIEW_MATRIX) std::memcpy(values, TopOf(matrices.modelView).m, sizeof(GlMatrix));
+    if (name == GL_PROJECTION_MATRIX) std::memcpy(values, TopOf(matrices.projection).m, sizeof(GlMatrix));
     // The one query of another kind: it is a float too.
-    if (name == GL_COLOR_CLEAR_VALUE) ReadClearColour(values);
+    if (name == GL_COLOR_CLEAR_VALUE) {
+        std::memcpy(values, currentGl.switches.clearColour, sizeof currentGl.switches.clearColour);
+    }
 }
 
 // GLU's one matrix call lives with the stacks it changes.

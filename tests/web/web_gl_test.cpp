@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "platform/egl/offscreen_gl.h"
-#include "platform/web/gl_math.h"
-#include "platform/web/gl_mipmaps.h"
-#include "platform/web/gl_sphere.h"
+#include "platform/gl_emulation/gl_math.h"
+#include "platform/gl_emulation/gl_mipmaps.h"
+#include "platform/gl_emulation/gl_sphere.h"
 #include "platform/web/glibc_rand.h"
 
 // --- a recorder of immediate-mode calls -----------------------------------------
