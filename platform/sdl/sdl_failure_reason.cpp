@@ -9,16 +9,20 @@
 
 namespace {
 
-char failureReason[512];
+// The reason noted and not yet told.
+struct FailureState {
+    char reason[512] = "";
+};
+FailureState failure;
 
 }  // namespace
 
 void SdlNoteFailure(const char* call) {
-    std::snprintf(failureReason, sizeof failureReason, "%s: %s", call, SDL_GetError());
+    std::snprintf(failure.reason, sizeof failure.reason, "%s: %s", call, SDL_GetError());
 }
 
 void SdlTellFailure() {
-    if (failureReason[0] == '\0') return;
-    std::fprintf(stderr, "ambrelune: %s\n", failureReason);
-    failureReason[0] = '\0';
+    if (failure.reason[0] == '\0') return;
+    std::fprintf(stderr, "ambrelune: %s\n", failure.reason);
+    failure = FailureState{};
 }
