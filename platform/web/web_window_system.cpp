@@ -36,8 +36,9 @@ struct WebWindowBackend {
     char canvasSelector[64] = "";
     int windowWidth = 0, windowHeight = 0;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE glContext = 0;
-    bool glContextStarted = false;  // made current once: its GL state is set up
-    bool swappedSinceIdle = false;  // a frame was drawn since the queue was last empty
+    bool glContextStarted = false;   // made current once: its GL state is set up
+    bool swappedSinceIdle = false;   // a frame was drawn since the queue was last empty
+    double lastMomentPauseMs = 0.0;  // the page's last turn while a moment's frames are worked out
 };
 
 WebWindowBackend backend;
@@ -77,10 +78,9 @@ void SwapMomentFrame() {
     DiscardGlDrawing(frame + 1 != MomentTargetFrame());
     // Now and then the page gets a moment, so it stays responsive while
     // thousands of frames are worked out.
-    static double lastPause = 0.0;
-    if (web_now_ms() - lastPause > 50.0) {
+    if (web_now_ms() - backend.lastMomentPauseMs > 50.0) {
         web_idle();
-        lastPause = web_now_ms();
+        backend.lastMomentPauseMs = web_now_ms();
     }
 }
 
