@@ -1,10 +1,10 @@
-// Internal to the web backend's OpenGL: what its files share. The GL 1.1
-// and GLU entry points (gl_*.cpp, glu_calls.cpp) keep the state of the one
-// current context and turn every primitive into triangles in clip space;
-// the batch (gl_batch.cpp) collects them under one set of drawing state and
+// Internal to the GL emulation: what its files share. The GL 1.1 and GLU
+// entry points (gl_*.cpp, glu_calls.cpp) keep the state of the one context
+// (gl_context.h) and turn every primitive into triangles in clip space; the
+// batch (gl_batch.cpp) collects them under one set of drawing state and
 // hands them to WebGL (webgl_device.cpp) when that state changes, at a
-// clear, at glFlush and at the buffer swap. Nothing outside platform/gl_emulation/
-// includes this.
+// clear, at glFlush and at the buffer swap. Nothing outside
+// platform/gl_emulation/ includes this but its tests.
 #pragma once
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// The web backend's own OpenGL 1.1 and GLU, the parts that must come out as
+// The GL emulation's OpenGL 1.1 and GLU (the web's), the parts that must come out as
 // Mesa's: the matrices of glTranslatef, glRotatef, glScalef and
 // gluPerspective; the mipmap levels of gluBuild2DMipmaps; the vertices and
 // texture coordinates of gluSphere; and the C library's rand() sequence,
