@@ -124,5 +124,5 @@ set(CPACK_PRE_BUILD_SCRIPTS ${packaging_source}/cpack_manifest.cmake)
 if(BUILD_TESTING)
   add_test(NAME install_and_package
     COMMAND bash ${AMBRELUNE_ROOT}/scripts/test-install.sh ${CMAKE_BINARY_DIR})
-  set_tests_properties(install_and_package PROPERTIES TIMEOUT 150 RUN_SERIAL TRUE)
+  set_tests_properties(install_and_package PROPERTIES TIMEOUT 150 RUN_SERIAL TRUE LABELS install)
 endif()

@@ -91,9 +91,9 @@ diff "$WORK/tracked.list" "$WORK/tarball.list" >&2 || fail "the tarball does not
 step=$SECONDS
 tree=$one/work/linux
 cmake -DBUILD_TESTING=ON "$tree" >/dev/null
-cmake --build "$tree" -j"$(nproc)" --target unit_render_tests >"$WORK/unit.log" 2>&1 \
+cmake --build "$tree" -j"$(nproc)" --target in_process_tests >"$WORK/unit.log" 2>&1 \
   || { tail -30 "$WORK/unit.log" >&2; fail "the unit suites do not build from the tarball"; }
-(cd "$tree" && ctest -L unit_render --output-on-failure) >"$WORK/ctest.log" 2>&1 \
+(cd "$tree" && ctest -L in_process --output-on-failure) >"$WORK/ctest.log" 2>&1 \
   || { tail -40 "$WORK/ctest.log" >&2; fail "the unit suites fail in the tarball's build"; }
 suites=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$WORK/ctest.log")
 pass "the tarball is git's archive of $(git rev-parse --short HEAD) with its $(wc -l <"$WORK/tarball.list") files; its tree builds and passes" \

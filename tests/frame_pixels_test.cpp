@@ -1,15 +1,23 @@
 // Holds every pixel of the show's frames: each phase (the lattice at three
 // yaws) and the tunnel and bars alone, drawn at fixed moments with the
 // show's own pictures through the director's own start-up and frame, at
-// both window sizes, read back whole (RGBA) and compared by hash with
-// frames that the unoptimised drawing code made. Any change to a pixel, a
-// colour, a coordinate or a state left behind fails it.
+// both window sizes, read back whole (RGBA).
 //
-// The references come from Mesa's llvmpipe on the development machine, which
-// is also where CI runs. llvmpipe's results can depend on the CPU features it
-// compiles its shaders for (and on the Mesa version), so on another machine
-// the hashes may differ although nothing drawn has changed; the failure
-// message then names the phase and the hash it got.
+// On the renderer that made the references (the renderer and version
+// strings of the table below: Mesa's llvmpipe on the development machine,
+// where CI runs too) every frame is held byte for byte, by hash, to frames
+// that the unoptimised drawing code made: any change to a pixel, a colour, a
+// coordinate or a state left behind fails it. llvmpipe's results depend on
+// its version and on the CPU features it compiles its shaders for, so on any
+// other renderer the frames are held to the same references kept as
+// pictures, within a bound measured against another Mesa driver (softpipe).
+// The pictures (tests/references/frames/) are the referenced frames shrunk
+// to a quarter of their width and height, each pixel the mean of a 4 x 4
+// block: half a megabyte for all of them, where the frames themselves would
+// take eleven times that; a lost, moved or recoloured effect still shows in
+// them many times over the bound. Either way a frame that fails is written
+// out with the reference and their difference, as PNG pictures named in the
+// failure (the reference and the difference in 4 x 4 blocks).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -26,6 +34,7 @@
 #include "scene/textures.h"
 #include "scene/tunnel.h"
 #include "platform/egl/offscreen_gl.h"
+#include "tests/support/frame_pictures.h"
 #include "tests/support/render_setup.h"
 
 namespace {
@@ -67,13 +76,20 @@ const HeldFrame kHeldFrames[] = {
 };
 
 // Hashes of whole frames made by the code before any speed-up, in the order
-// of kHeldFrames, for each window size.
+// of kHeldFrames, for each window size, on the renderer that made them.
+constexpr size_t kFrameCount = sizeof kHeldFrames / sizeof kHeldFrames[0];
 struct SizeReferences {
     int width, height;
-    uint64_t hashes[sizeof kHeldFrames / sizeof kHeldFrames[0]];
+    uint64_t hashes[kFrameCount];
+};
+struct RendererReferences {
+    const char* renderer;  // GL_RENDERER
+    const char* version;   // GL_VERSION
+    SizeReferences sizes[2];
 };
 // clang-format off
-const SizeReferences kReferences[] = {
+const RendererReferences kReferences = {
+    "llvmpipe (LLVM 15.0.6, 256 bits)", "4.5 (Compatibility Profile) Mesa 22.3.6", {
     {640, 480, {
         0xf139761c0c2aba88ull, 0xa4de47d719609034ull, 0xa4e8b430a6ddcd99ull, 0x3e930b363e0dcb71ull,
         0xf9b0c6542f80df25ull, 0x7ac340f1b80ae7bdull, 0x0a17e7c5d9d4dcc7ull, 0xe400756745bb4a31ull,
@@ -86,7 +102,7 @@ const SizeReferences kReferences[] = {
         0xaa40ff8d395cf225ull, 0x04439b095c5cec14ull, 0xc0305e84afa76699ull, 0x517461dbeb7208f1ull,
         0xe6746a333ba05c6bull, 0x19bcf283ae200795ull, 0xc050643e648e732cull, 0x50ca317e9f1aec85ull,
     }},
-};
+}};
 // clang-format on
 
 // FNV-1a, 64 bits.
@@ -128,10 +144,16 @@ void DrawLatticeAlone() {
     DrawLetterboxBars();
 }
 
+// What one size's run gave: the frames, and the renderer that drew them.
+struct DrawnFrames {
+    std::vector<RgbaFrame> frames;
+    std::string renderer, version;
+};
+
 // Draws the held frames in order on one context of the given size, through
-// the show's own start-up and RenderFrame, and returns their hashes.
-std::vector<uint64_t> DrawHeldFrames(int width, int height) {
-    std::vector<uint64_t> hashes;
+// the show's own start-up and RenderFrame.
+DrawnFrames DrawHeldFrames(int width, int height) {
+    DrawnFrames drawn;
     DoubleReset();
     ResetDirector();
     ResetSpriteField();
@@ -139,7 +161,9 @@ std::vector<uint64_t> DrawHeldFrames(int width, int height) {
     ResetTunnel();
     ResetOverlays();
     ResetSceneTextures();
-    if (!OpenShowContext(width, height)) return hashes;
+    if (!OpenShowContext(width, height)) return drawn;
+    drawn.renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    drawn.version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     // The first start-up places the sprites from the unseeded generator.
     std::srand(1);
     DoubleSetClock(0);
@@ -158,34 +182,123 @@ std::vector<uint64_t> DrawHeldFrames(int width, int height) {
             DoubleSetClock(demoStartMs + showMs);
             RenderFrame();
         }
-        hashes.push_back(HashBytes(ReadRgba(width, height)));
+        drawn.frames.push_back({width, height, ReadRgba(width, height)});
     }
     ResetTunnel();
     CloseOffscreenGL();
-    return hashes;
+    return drawn;
 }
 
+// A held frame's stored picture: the frame the reference hash stands for,
+// shrunk by kPictureShrink.
+constexpr int kPictureShrink = 4;
+std::string StoredPicturePath(const char* name, int width, int height) {
+    return std::string(FRAME_REFERENCE_DIR) + "/" + name + "_" + std::to_string(width) + "x" +
+           std::to_string(height) + ".png";
+}
+
+// Writes the frame got, its reference (when there is one) and their
+// difference, and names them for the failure message. The reference and
+// the difference come in blocks, as the stored picture has them.
+std::string WriteMismatch(const char* name, const RgbaFrame& got, const RgbaFrame& storedPicture) {
+    const char* folder = std::getenv("AMBRELUNE_PIXEL_MISMATCHES");
+    const std::string stem = std::string(folder && *folder ? folder : PIXEL_MISMATCH_DIR) + "/" + name + "_" +
+                             std::to_string(got.width) + "x" + std::to_string(got.height);
+    std::string written = "\n  got:        " + stem + "_got.png";
+    if (!WriteFramePng(got, stem + "_got.png")) written += " (could not be written)";
+    const RgbaFrame shrunk = ShrinkFrame(got, kPictureShrink);
+    if (storedPicture.width == shrunk.width && storedPicture.height == shrunk.height) {
+        WriteFramePng(GrowFrame(storedPicture, kPictureShrink), stem + "_reference.png");
+        WriteFramePng(GrowFrame(FrameDifference(shrunk, storedPicture), kPictureShrink), stem + "_difference.png");
+        written += "\n  reference:  " + stem + "_reference.png" + "\n  difference: " + stem + "_difference.png";
+    } else {
+        written += "\n  (no stored picture of this size to compare with)";
+    }
+    return written;
+}
+
+// Another renderer's frame is held to the stored picture within these.
+// Measured (AMBRELUNE_PIXEL_DISTANCES=1): Mesa's softpipe, the frames' means
+// at most 0.21 levels from llvmpipe's and no value more than 24 apart; the
+// two nearest different held frames (phase 1 at its start and 4 s in, the
+// sprites moved on) 4.8 levels and 6.5 %.
+constexpr double kMaxMeanDifference = 0.6;  // levels
+constexpr double kMaxFarShare = 0.001;      // of the channel values
+
 TEST(FramePixels, EveryHeldFrameMatchesItsReference) {
-    constexpr size_t kFrameCount = sizeof kHeldFrames / sizeof kHeldFrames[0];
-    for (const SizeReferences& size : kReferences) {
+    for (const SizeReferences& size : kReferences.sizes) {
         SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
-        const std::vector<uint64_t> hashes = DrawHeldFrames(size.width, size.height);
-        ASSERT_EQ(hashes.size(), kFrameCount) << "no offscreen GL context";
+        const DrawnFrames drawn = DrawHeldFrames(size.width, size.height);
+        ASSERT_EQ(drawn.frames.size(), kFrameCount) << "no offscreen GL context";
+        const bool exact = drawn.renderer == kReferences.renderer && drawn.version == kReferences.version;
+        if (!exact && &size == &kReferences.sizes[0]) {
+            std::printf(
+                "%s, %s: not the references' renderer; frames held to the stored pictures within "
+                "a mean difference of %.1f levels and %.1f%% of values more than %d apart\n",
+                drawn.renderer.c_str(), drawn.version.c_str(), kMaxMeanDifference, 100.0 * kMaxFarShare,
+                kFarLevels);
+        }
         std::string table;
         for (size_t i = 0; i < kFrameCount; ++i) {
+            const RgbaFrame& got = drawn.frames[i];
+            const uint64_t hash = HashBytes(got.rgba);
             char line[64];
-            std::snprintf(line, sizeof line, "0x%016llxull, ", (unsigned long long)hashes[i]);
+            std::snprintf(line, sizeof line, "0x%016llxull, ", (unsigned long long)hash);
             table += line;
-            EXPECT_EQ(hashes[i], size.hashes[i]) << kHeldFrames[i].name << " changed";
+            RgbaFrame stored;
+            ReadFramePng(StoredPicturePath(kHeldFrames[i].name, size.width, size.height), &stored);
+            const RgbaFrame shrunk = ShrinkFrame(got, kPictureShrink);
+            if (exact) {
+                if (hash != size.hashes[i]) {
+                    ADD_FAILURE() << kHeldFrames[i].name << " changed"
+                                  << WriteMismatch(kHeldFrames[i].name, got, stored);
+                } else {
+                    // The stored picture is this very frame's, shrunk: the
+                    // two cannot drift apart.
+                    EXPECT_TRUE(shrunk.rgba == stored.rgba)
+                        << "the stored picture of " << kHeldFrames[i].name << " is not the referenced frame's";
+                }
+                continue;
+            }
+            ASSERT_FALSE(stored.rgba.empty()) << "no stored picture for " << kHeldFrames[i].name;
+            const FrameDistance distance = MeasureFrameDistance(shrunk, stored);
+            // For measuring the bound on a new renderer.
+            if (std::getenv("AMBRELUNE_PIXEL_DISTANCES")) {
+                std::printf("%-20s %dx%d: mean %.3f, far %.4f%%, largest %d\n", kHeldFrames[i].name, size.width,
+                            size.height, distance.meanDifference, 100.0 * distance.farShare,
+                            distance.largestDifference);
+            }
+            if (distance.meanDifference > kMaxMeanDifference || distance.farShare > kMaxFarShare) {
+                ADD_FAILURE() << kHeldFrames[i].name << " is too far from its reference: mean difference "
+                              << distance.meanDifference << " levels, " << 100.0 * distance.farShare
+                              << "% of values more than " << kFarLevels << " apart, the largest "
+                              << distance.largestDifference << WriteMismatch(kHeldFrames[i].name, got, stored);
+            }
         }
-        // What the table would hold for this machine, should the drawing be
-        // changed on purpose.
-        if (HasFailure()) std::printf("%dx%d: %s\n", size.width, size.height, table.c_str());
+        // What the table would hold for this renderer, should the drawing be
+        // changed on purpose (AMBRELUNE_WRITE_FRAME_REFERENCES=1 then writes
+        // the stored pictures anew).
+        if (HasFailure()) {
+            std::printf("%s, %s, %dx%d: %s\n", drawn.renderer.c_str(), drawn.version.c_str(), size.width,
+                        size.height, table.c_str());
+        }
+        if (exact && std::getenv("AMBRELUNE_WRITE_FRAME_REFERENCES")) {
+            for (size_t i = 0; i < kFrameCount; ++i) {
+                EXPECT_TRUE(WriteFramePng(ShrinkFrame(drawn.frames[i], kPictureShrink),
+                                          StoredPicturePath(kHeldFrames[i].name, size.width, size.height), false));
+            }
+        }
     }
 }
 
 // Two runs of the same frames give the same pixels: the held frames depend
 // on nothing but what the table sets (no clock, no leftover state).
-TEST(FramePixels, HeldFramesAreDeterministic) { EXPECT_EQ(DrawHeldFrames(640, 480), DrawHeldFrames(640, 480)); }
+TEST(FramePixels, HeldFramesAreDeterministic) {
+    const DrawnFrames first = DrawHeldFrames(640, 480), second = DrawHeldFrames(640, 480);
+    ASSERT_EQ(first.frames.size(), second.frames.size());
+    for (size_t i = 0; i < first.frames.size(); ++i) {
+        EXPECT_TRUE(first.frames[i].rgba == second.frames[i].rgba) << kHeldFrames[i].name;
+    }
+}
 
 }  // namespace

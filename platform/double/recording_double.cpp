@@ -19,28 +19,58 @@
 
 namespace {
 
-std::vector<DoubleCall> calls;
-std::set<std::string> failingCalls;
-std::vector<DisplayModeRequest> screenModes;
-int displayCount = 1;
-int messageBoxAnswer = IDOK;
-uint32_t clockMs = 0;
-uint32_t clockStepMs = 0;
-std::deque<MessageRecord> queue;
-std::function<void(int)> idleHook;
-std::function<void(int)> swapHook;
-int emptyPolls = 0;
-int pollLimit = 100000;
-int swaps = 0;
+// Everything the double keeps between calls; DoubleReset starts it anew with
+// one assignment, so no value can be left over from an earlier test.
+struct DoubleState {
+    std::vector<DoubleCall> calls;
+    std::set<std::string> failingCalls;
+    std::vector<DisplayModeRequest> screenModes = {{DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT, 32, 640, 480}};
+    int displayCount = 1;
+    int messageBoxAnswer = IDOK;
+    uint32_t clockMs = 0;
+    uint32_t clockStepMs = 0;
+    std::deque<MessageRecord> queue;
+    std::function<void(int)> idleHook;
+    std::function<void(int)> swapHook;
+    int emptyPolls = 0;
+    int pollLimit = 100000;
+    int swaps = 0;
 
-WNDPROC registeredProc = nullptr;
-bool classRegistered = false;
-bool displayChanged = false;
-bool cursorVisible = true;
-std::set<uintptr_t> liveWindows, liveDCs, liveRCs, liveStreams;
-uintptr_t nextHandle = 1;
-uintptr_t currentRC = 0;
-bool soundRunning = false;
+    WNDPROC registeredProc = nullptr;
+    bool classRegistered = false;
+    bool displayChanged = false;
+    bool cursorVisible = true;
+    std::set<uintptr_t> liveWindows, liveDCs, liveRCs, liveStreams;
+    uintptr_t nextHandle = 1;
+    uintptr_t currentRC = 0;
+    bool soundRunning = false;
+};
+
+DoubleState state;
+
+// The calls below name the fields as they are.
+std::vector<DoubleCall>& calls = state.calls;
+std::set<std::string>& failingCalls = state.failingCalls;
+std::vector<DisplayModeRequest>& screenModes = state.screenModes;
+int& displayCount = state.displayCount;
+int& messageBoxAnswer = state.messageBoxAnswer;
+uint32_t& clockMs = state.clockMs;
+uint32_t& clockStepMs = state.clockStepMs;
+std::deque<MessageRecord>& queue = state.queue;
+std::function<void(int)>& idleHook = state.idleHook;
+std::function<void(int)>& swapHook = state.swapHook;
+int& emptyPolls = state.emptyPolls;
+int& pollLimit = state.pollLimit;
+int& swaps = state.swaps;
+WNDPROC& registeredProc = state.registeredProc;
+bool& classRegistered = state.classRegistered;
+bool& displayChanged = state.displayChanged;
+bool& cursorVisible = state.cursorVisible;
+std::set<uintptr_t>&liveWindows = state.liveWindows, &liveDCs = state.liveDCs, &liveRCs = state.liveRCs,
+                                                     &liveStreams = state.liveStreams;
+uintptr_t& nextHandle = state.nextHandle;
+uintptr_t& currentRC = state.currentRC;
+bool& soundRunning = state.soundRunning;
 
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Format(const char* format, ...) {
@@ -62,32 +92,7 @@ uintptr_t Id(const void* handle) { return (uintptr_t)handle; }
 
 }  // namespace
 
-void DoubleReset() {
-    calls.clear();
-    failingCalls.clear();
-    screenModes = {{DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT, 32, 640, 480}};
-    displayCount = 1;
-    messageBoxAnswer = IDOK;
-    clockMs = 0;
-    clockStepMs = 0;
-    queue.clear();
-    idleHook = nullptr;
-    swapHook = nullptr;
-    emptyPolls = 0;
-    pollLimit = 100000;
-    swaps = 0;
-    registeredProc = nullptr;
-    classRegistered = false;
-    displayChanged = false;
-    cursorVisible = true;
-    liveWindows.clear();
-    liveDCs.clear();
-    liveRCs.clear();
-    liveStreams.clear();
-    nextHandle = 1;
-    currentRC = 0;
-    soundRunning = false;
-}
+void DoubleReset() { state = DoubleState{}; }
 
 const std::vector<DoubleCall>& DoubleCalls() { return calls; }
 

@@ -10,46 +10,50 @@
 
 namespace {
 
-char registeredClass[64];
-WNDPROC windowProc = nullptr;
-
 const int kQueueLength = 16;
-MessageRecord postedQueue[kQueueLength];
-int postedHead = 0, postedCount = 0;
+
+// The one class registered, and the messages posted and not yet taken.
+struct OwnQueueState {
+    char registeredClass[64] = "";
+    WNDPROC windowProc = nullptr;
+    MessageRecord postedQueue[kQueueLength] = {};
+    int postedHead = 0, postedCount = 0;
+};
+OwnQueueState own;
 
 }  // namespace
 
 bool RegisterOwnClass(const WindowClassRecord* windowClass) {
     if (!windowClass || !windowClass->className || !windowClass->windowProc) return false;
-    if (registeredClass[0] != '\0') return false;
-    if (std::strlen(windowClass->className) >= sizeof registeredClass) return false;
-    std::strcpy(registeredClass, windowClass->className);
-    windowProc = windowClass->windowProc;
+    if (own.registeredClass[0] != '\0') return false;
+    if (std::strlen(windowClass->className) >= sizeof own.registeredClass) return false;
+    std::strcpy(own.registeredClass, windowClass->className);
+    own.windowProc = windowClass->windowProc;
     return true;
 }
 
 bool UnregisterOwnClass(const char* className) {
     if (!IsOwnClass(className)) return false;
-    registeredClass[0] = '\0';
-    windowProc = nullptr;
+    own.registeredClass[0] = '\0';
+    own.windowProc = nullptr;
     return true;
 }
 
 bool IsOwnClass(const char* className) {
-    return className && registeredClass[0] != '\0' && std::strcmp(className, registeredClass) == 0;
+    return className && own.registeredClass[0] != '\0' && std::strcmp(className, own.registeredClass) == 0;
 }
 
 void PostOwnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (postedCount == kQueueLength) return;
-    postedQueue[(postedHead + postedCount) % kQueueLength] = {window, message, wParam, lParam};
-    ++postedCount;
+    if (own.postedCount == kQueueLength) return;
+    own.postedQueue[(own.postedHead + own.postedCount) % kQueueLength] = {window, message, wParam, lParam};
+    ++own.postedCount;
 }
 
 bool TakeOwnPostedMessage(MessageRecord* message) {
-    if (postedCount == 0) return false;
-    *message = postedQueue[postedHead];
-    postedHead = (postedHead + 1) % kQueueLength;
-    --postedCount;
+    if (own.postedCount == 0) return false;
+    *message = own.postedQueue[own.postedHead];
+    own.postedHead = (own.postedHead + 1) % kQueueLength;
+    --own.postedCount;
     return true;
 }
 
@@ -59,8 +63,8 @@ bool TranslateMessage(const MessageRecord* message) {
 }
 
 LRESULT DispatchMessageA(const MessageRecord* message) {
-    if (!message || !windowProc) return 0;
-    return windowProc(message->window, message->message, message->wParam, message->lParam);
+    if (!message || !own.windowProc) return 0;
+    return own.windowProc(message->window, message->message, message->wParam, message->lParam);
 }
 
 // As on Windows, the quit message belongs to no window.

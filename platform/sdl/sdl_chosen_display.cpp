@@ -10,17 +10,21 @@
 
 namespace {
 
-int chosen = -1;
+// The display asked for with UseDisplay; -1 for none.
+struct ChosenDisplayState {
+    int index = -1;
+};
+ChosenDisplayState chosen;
 
 }  // namespace
 
-void UseDisplay(int index) { chosen = index < 0 ? -1 : index; }
+void UseDisplay(int index) { chosen.index = index < 0 ? -1 : index; }
 
-int SdlModeDisplay() { return chosen < 0 ? 0 : chosen; }
+int SdlModeDisplay() { return chosen.index < 0 ? 0 : chosen.index; }
 
 void SdlPlaceOnChosenDisplay(int* x, int* y) {
     SDL_Rect bounds;
-    if (chosen < 0 || SDL_GetDisplayBounds(chosen, &bounds) != 0) return;
+    if (chosen.index < 0 || SDL_GetDisplayBounds(chosen.index, &bounds) != 0) return;
     // SDL puts a fullscreen window on the display that holds its position.
     *x += bounds.x;
     *y += bounds.y;

@@ -11,7 +11,12 @@
 
 namespace {
 
-SdlDisplayChoice current;
+// The choice in force, and the words of a refusal it points to.
+struct DisplayChoiceState {
+    SdlDisplayChoice current;
+    char refusal[256] = "";
+};
+DisplayChoiceState state;
 
 bool IsSet(const char* name) {
     const char* value = std::getenv(name);
@@ -38,10 +43,9 @@ SdlDisplayChoice X11(const char* driver) {
 
 // The compositor's refusal, with what was asked or tried besides.
 SdlDisplayChoice Refused(const char* why, const char* besides) {
-    static char text[256];
-    std::snprintf(text, sizeof text, "%s%s", why, besides);
+    std::snprintf(state.refusal, sizeof state.refusal, "%s%s", why, besides);
     SdlDisplayChoice choice;
-    choice.refusal = text;
+    choice.refusal = state.refusal;
     return choice;
 }
 
@@ -73,6 +77,6 @@ SdlDisplayChoice SdlChooseDisplay(int /*displayIndex*/) {
     return neither;
 }
 
-const SdlDisplayChoice& SdlCurrentDisplay() { return current; }
+const SdlDisplayChoice& SdlCurrentDisplay() { return state.current; }
 
-void SdlSetCurrentDisplay(const SdlDisplayChoice& choice) { current = choice; }
+void SdlSetCurrentDisplay(const SdlDisplayChoice& choice) { state.current = choice; }

@@ -6,16 +6,20 @@
 
 namespace {
 
-SDL_Window* kept = nullptr;
+// The window kept for the shell's next one, if any.
+struct KeptWindowState {
+    SDL_Window* window = nullptr;
+};
+KeptWindowState kept;
 
 }  // namespace
 
-void SdlKeepWindow(SDL_Window* window) { kept = window; }
+void SdlKeepWindow(SDL_Window* window) { kept.window = window; }
 
 SDL_Window* SdlReuseKeptWindow(const char* title, int width, int height, Uint32 flags) {
-    SDL_Window* window = kept;
+    SDL_Window* window = kept.window;
     if (!window) return nullptr;
-    kept = nullptr;
+    kept = KeptWindowState{};
     SDL_SetWindowTitle(window, title);
     if ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP) {
         SDL_SetWindowResizable(window, SDL_FALSE);

@@ -35,13 +35,25 @@
 
 namespace {
 
-bool cleanupArmed = false;
-volatile sig_atomic_t pendingQuitSignal = 0;
-
-// The screen mode and the audio device: registered by the parts that own them.
 const int kMaxCleanUps = 4;
-void (*cleanUps[kMaxCleanUps])();
-int cleanUpCount = 0;
+
+// What the process's way out needs to know, kept for its whole life.
+struct LifetimeState {
+    bool cleanupArmed = false;
+    volatile sig_atomic_t pendingQuitSignal = 0;
+    // The screen mode and the audio device: registered by the parts that own them.
+    void (*cleanUps[kMaxCleanUps])() = {};
+    int cleanUpCount = 0;
+    // The video system was tried once and failed.
+    bool videoFailed = false;
+};
+LifetimeState lifetime;
+
+// The code below, the signal handlers among it, names the fields as they are.
+bool& cleanupArmed = lifetime.cleanupArmed;
+volatile sig_atomic_t& pendingQuitSignal = lifetime.pendingQuitSignal;
+void (*(&cleanUps)[kMaxCleanUps])() = lifetime.cleanUps;
+int& cleanUpCount = lifetime.cleanUpCount;
 
 void RunCleanUps() {
     for (int i = 0; i < cleanUpCount; ++i) cleanUps[i]();
@@ -106,9 +118,8 @@ bool SdlStartVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return IsRealDisplayDriver(SDL_GetCurrentVideoDriver());
     // Tried once: a second try would print the libraries' complaints again
     // and start another guardian for nothing.
-    static bool failed = false;
-    if (failed) return false;
-    failed = true;
+    if (lifetime.videoFailed) return false;
+    lifetime.videoFailed = true;
     // The driver, and whether modes are real, before SDL looks at any
     // display: SDL could crash on a compositor it cannot use.
     const SdlDisplayChoice choice = SdlChooseDisplay(SdlModeDisplay());
@@ -138,7 +149,7 @@ bool SdlStartVideo() {
     // After SDL's video start, which sets a handler of its own that ends
     // the process through exit().
     XSetIOErrorHandler(OnDisplayLost);
-    failed = false;
+    lifetime.videoFailed = false;
     return true;
 }
 

@@ -19,19 +19,38 @@
 
 namespace {
 
-PFNGLGENFRAMEBUFFERSPROC genFramebuffers;
-PFNGLBINDFRAMEBUFFERPROC bindFramebuffer;
-PFNGLGENRENDERBUFFERSPROC genRenderbuffers;
-PFNGLBINDRENDERBUFFERPROC bindRenderbuffer;
-PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage;
-PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer;
-PFNGLFRAMEBUFFERTEXTURE2DPROC framebufferTexture2D;
-PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus;
+// The framebuffer calls of the current context, and the picture drawn into
+// while a mode is emulated. A start begins it anew.
+struct EmulationState {
+    PFNGLGENFRAMEBUFFERSPROC genFramebuffers = nullptr;
+    PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
+    PFNGLGENRENDERBUFFERSPROC genRenderbuffers = nullptr;
+    PFNGLBINDRENDERBUFFERPROC bindRenderbuffer = nullptr;
+    PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage = nullptr;
+    PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer = nullptr;
+    PFNGLFRAMEBUFFERTEXTURE2DPROC framebufferTexture2D = nullptr;
+    PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
 
-bool active = false;
-GLuint picture = 0;        // the framebuffer object
-GLuint pictureColour = 0;  // its colour: a texture, drawn at the swap
-int pictureWidth = 0, pictureHeight = 0;
+    bool active = false;
+    GLuint picture = 0;        // the framebuffer object
+    GLuint pictureColour = 0;  // its colour: a texture, drawn at the swap
+    int pictureWidth = 0, pictureHeight = 0;
+};
+EmulationState emulation;
+
+// The code below names the fields as they are.
+PFNGLGENFRAMEBUFFERSPROC& genFramebuffers = emulation.genFramebuffers;
+PFNGLBINDFRAMEBUFFERPROC& bindFramebuffer = emulation.bindFramebuffer;
+PFNGLGENRENDERBUFFERSPROC& genRenderbuffers = emulation.genRenderbuffers;
+PFNGLBINDRENDERBUFFERPROC& bindRenderbuffer = emulation.bindRenderbuffer;
+PFNGLRENDERBUFFERSTORAGEPROC& renderbufferStorage = emulation.renderbufferStorage;
+PFNGLFRAMEBUFFERRENDERBUFFERPROC& framebufferRenderbuffer = emulation.framebufferRenderbuffer;
+PFNGLFRAMEBUFFERTEXTURE2DPROC& framebufferTexture2D = emulation.framebufferTexture2D;
+PFNGLCHECKFRAMEBUFFERSTATUSPROC& checkFramebufferStatus = emulation.checkFramebufferStatus;
+bool& active = emulation.active;
+GLuint& picture = emulation.picture;
+GLuint& pictureColour = emulation.pictureColour;
+int &pictureWidth = emulation.pictureWidth, &pictureHeight = emulation.pictureHeight;
 
 bool LoadFunctions() {
     // Core since GL 3.0, and the same names in ARB_framebuffer_object.
@@ -62,7 +81,7 @@ void PopMatrix(GLenum mode) {
 }  // namespace
 
 bool SdlEmulationStart(int width, int height) {
-    active = false;
+    emulation = EmulationState{};
     if (width <= 0 || height <= 0) return false;
     // A texture of the mode's own size needs non-power-of-two textures.
     if (!SDL_GL_ExtensionSupported("GL_ARB_framebuffer_object") ||
@@ -167,8 +186,4 @@ void SdlEmulationPresent(SDL_Window* window) {
     bindFramebuffer(GL_FRAMEBUFFER, picture);
 }
 
-void SdlEmulationForget() {
-    active = false;
-    picture = 0;
-    pictureColour = 0;
-}
+void SdlEmulationForget() { emulation = EmulationState{}; }

@@ -37,7 +37,14 @@ const NeededGlobal kNeededGlobals[] = {
 };
 const int kNeededCount = sizeof kNeededGlobals / sizeof kNeededGlobals[0];
 
-bool offered[kNeededCount];
+// What one probe has heard so far; each probe starts it anew.
+struct ProbeState {
+    bool offered[kNeededCount] = {};
+    bool answered = false;
+};
+ProbeState probe;
+bool (&offered)[kNeededCount] = probe.offered;
+bool& answered = probe.answered;
 
 void OnGlobal(void*, wl_registry*, uint32_t, const char* interface, uint32_t) {
     for (int i = 0; i < kNeededCount; ++i) {
@@ -48,8 +55,6 @@ void OnGlobal(void*, wl_registry*, uint32_t, const char* interface, uint32_t) {
 void OnGlobalRemove(void*, wl_registry*, uint32_t) {}
 
 const wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemove};
-
-bool answered = false;
 
 void OnSyncDone(void*, wl_callback*, uint32_t) { answered = true; }
 
@@ -96,8 +101,7 @@ const char* SdlWaylandRefusal() {
     if (std::getenv("WAYLAND_SOCKET")) return nullptr;
     wl_display* display = wl_display_connect(nullptr);
     if (!display) return "no Wayland compositor answers at WAYLAND_DISPLAY";
-    for (bool& seen : offered) seen = false;
-    answered = false;
+    probe = ProbeState{};
     wl_registry* registry = wl_display_get_registry(display);
     wl_registry_add_listener(registry, &kRegistryListener, nullptr);
     wl_callback* sync = wl_display_sync(display);

@@ -12,9 +12,16 @@ namespace {
 constexpr int kWords = 34;  // r[i - 34] is the oldest word still kept
 constexpr int kFirstResult = 344;
 
-uint32_t words[kWords];
-int index = 0;  // i of the next word r[i]
-bool seeded = false;
+// The generator: one struct, so a seed starts it anew in one assignment.
+struct GeneratorState {
+    uint32_t words[kWords] = {};
+    int index = 0;  // i of the next word r[i]
+    bool seeded = false;
+};
+GeneratorState generator;
+uint32_t (&words)[kWords] = generator.words;
+int& index = generator.index;
+bool& seeded = generator.seeded;
 
 uint32_t Step() {
     const uint32_t value = words[(index - 31) % kWords] + words[(index - 3) % kWords];

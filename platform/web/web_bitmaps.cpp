@@ -17,8 +17,15 @@ struct KeptBitmap {
 };
 
 constexpr int kMaxKept = 16;  // the show has eight
-KeptBitmap kept[kMaxKept];
-int keptCount = 0;
+
+// The bitmaps copied so far.
+struct KeptBitmaps {
+    KeptBitmap bitmaps[kMaxKept] = {};
+    int count = 0;
+};
+KeptBitmaps keptBitmaps;
+KeptBitmap (&kept)[kMaxKept] = keptBitmaps.bitmaps;
+int& keptCount = keptBitmaps.count;
 
 }  // namespace
 

@@ -71,11 +71,10 @@ void web_music_stop();
 
 // --- shared between the backend's files ------------------------------------------
 // The oldest page event that makes a window message, as that message
-// (web_page_events.cpp); false when none is waiting.
-bool TakePageMessage(MessageRecord* message);
-// Shows the window's canvas as a screen shows a mode it cannot switch to,
-// on the page as large as it now is (web_window_system.cpp).
-void PlaceWindowOnPage();
+// (web_page_events.cpp); false when none is waiting. *resized is set when a
+// new page size was among the events taken (left alone otherwise): the
+// caller places the picture again.
+bool TakePageMessage(MessageRecord* message, bool* resized);
 // The "#t=" moment: the clock (web_clock.cpp) then runs on frames, not time.
 bool MomentLink();
 // Frame numbers of the moment's virtual clock: held at the origin until the

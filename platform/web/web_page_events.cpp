@@ -2,9 +2,9 @@
 // code for their place on the keyboard (KeyboardEvent.code), mapped to the
 // virtual-key codes the SDL and Win32 backends send; the page hidden or
 // shown as minimised or restored; its focus as activation. A new page size
-// places the picture again and makes no message: the show's window keeps
-// its size. The page (web_page.js) hands each event over as the browser
-// gave it.
+// makes no message (the show's window keeps its size): it is only reported,
+// for the window system to place the picture again. The page (web_page.js)
+// hands each event over as the browser gave it.
 #include <cstdlib>
 #include <cstring>
 
@@ -30,7 +30,12 @@ const CodeMapping codeTable[] = {
 };
 // clang-format on
 
-bool pageHidden = false;
+// What the events leave behind: whether the page was last seen hidden.
+struct PageEventsState {
+    bool pageHidden = false;
+};
+PageEventsState pageState;
+bool& pageHidden = pageState.pageHidden;
 
 bool StartsWith(const char* text, const char* prefix, const char** rest) {
     size_t length = std::strlen(prefix);
@@ -78,7 +83,7 @@ void ActivationMessage(UINT state, bool minimised, MessageRecord* message) {
 
 // One browser event as a message; false for an event that makes none.
 bool PageMessage(const char* type, const char* code, bool repeat, bool altHeld, bool hidden,
-                 MessageRecord* message) {
+                 MessageRecord* message, bool* resized) {
     if (std::strcmp(type, "keydown") == 0) return KeyMessage(true, code, repeat, altHeld, message);
     if (std::strcmp(type, "keyup") == 0) return KeyMessage(false, code, repeat, altHeld, message);
     if (std::strcmp(type, "visibilitychange") == 0) {
@@ -93,17 +98,17 @@ bool PageMessage(const char* type, const char* code, bool repeat, bool altHeld, 
         ActivationMessage(type[0] == 'f' ? WA_ACTIVE : WA_INACTIVE, pageHidden, message);
         return true;
     }
-    if (std::strcmp(type, "resize") == 0) PlaceWindowOnPage();
+    if (std::strcmp(type, "resize") == 0) *resized = true;
     return false;
 }
 
 }  // namespace
 
-bool TakePageMessage(MessageRecord* message) {
+bool TakePageMessage(MessageRecord* message, bool* resized) {
     char type[24], code[32];
     int repeat = 0, altHeld = 0, hidden = 0;
     while (web_take_event(type, sizeof type, code, sizeof code, &repeat, &altHeld, &hidden)) {
-        if (PageMessage(type, code, repeat != 0, altHeld != 0, hidden != 0, message)) return true;
+        if (PageMessage(type, code, repeat != 0, altHeld != 0, hidden != 0, message, resized)) return true;
     }
     return false;
 }

@@ -22,9 +22,8 @@
 //   frame is drawn and held; no keys, no music.
 #include <emscripten/html5.h>
 
+#include "platform/gl_emulation/gl_emulation.h"
 #include "platform/own_queue/own_queue.h"
-#include "platform/web/gl_internal.h"
-#include "platform/web/webgl_device.h"
 #include "platform/web/web_page.h"
 #include "platform/window_system.h"
 
@@ -37,14 +36,25 @@ struct WebWindowBackend {
     char canvasSelector[64] = "";
     int windowWidth = 0, windowHeight = 0;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE glContext = 0;
-    bool glContextStarted = false;  // made current once: its GL state is set up
-    bool swappedSinceIdle = false;  // a frame was drawn since the queue was last empty
+    bool glContextStarted = false;   // made current once: its GL state is set up
+    bool swappedSinceIdle = false;   // a frame was drawn since the queue was last empty
+    double lastMomentPauseMs = 0.0;  // the page's last turn while a moment's frames are worked out
 };
 
 WebWindowBackend backend;
 
 char windowToken;
 HWND const kWindow = (HWND)&windowToken;
+
+// Shows the window's canvas as a screen shows a mode it cannot switch to,
+// on the page as large as it now is.
+void PlaceWindowOnPage() {
+    if (!backend.window) return;
+    int pageWidth = 0, pageHeight = 0;
+    web_page_size(&pageWidth, &pageHeight);
+    const FittedPicture fitted = FitPicture(pageWidth, pageHeight, backend.windowWidth, backend.windowHeight);
+    web_place_canvas(fitted.left, fitted.top, fitted.width, fitted.height);
+}
 
 // The moment's frames: the swap moves the clock on instead of waiting for
 // the browser, and the moment's own frame is the only one drawn.
@@ -58,32 +68,25 @@ void SwapMomentFrame() {
         for (;;) {
             web_idle();
             MessageRecord message;
-            while (TakePageMessage(&message)) {
+            bool resized = false;
+            while (TakePageMessage(&message, &resized)) {
             }
+            if (resized) PlaceWindowOnPage();
         }
     }
     EnterMomentFrame(frame + 1);
-    DiscardDrawing(frame + 1 != MomentTargetFrame());
+    DiscardGlDrawing(frame + 1 != MomentTargetFrame());
     // Now and then the page gets a moment, so it stays responsive while
     // thousands of frames are worked out.
-    static double lastPause = 0.0;
-    if (web_now_ms() - lastPause > 50.0) {
+    if (web_now_ms() - backend.lastMomentPauseMs > 50.0) {
         web_idle();
-        lastPause = web_now_ms();
+        backend.lastMomentPauseMs = web_now_ms();
     }
 }
 
 }  // namespace
 
 HWND OwnCurrentWindow() { return backend.window ? kWindow : nullptr; }
-
-void PlaceWindowOnPage() {
-    if (!backend.window) return;
-    int pageWidth = 0, pageHeight = 0;
-    web_page_size(&pageWidth, &pageHeight);
-    const FittedPicture fitted = FitPicture(pageWidth, pageHeight, backend.windowWidth, backend.windowHeight);
-    web_place_canvas(fitted.left, fitted.top, fitted.width, fitted.height);
-}
 
 uint16_t RegisterClassA(const WindowClassRecord* windowClass) {
     if (!RegisterOwnClass(windowClass)) return 0;
@@ -153,7 +156,7 @@ HGLRC wglCreateContext(HDC dc) {
 
 bool wglMakeCurrent(HDC dc, HGLRC rc) {
     if (!dc && !rc) {
-        FlushBatch();
+        FlushGlDrawing();
         return emscripten_webgl_make_context_current(0) == EMSCRIPTEN_RESULT_SUCCESS;
     }
     if (!IsOwnCurrentWindow((HWND)dc) || !backend.glContext) return false;
@@ -162,8 +165,7 @@ bool wglMakeCurrent(HDC dc, HGLRC rc) {
     if (!backend.glContextStarted) {
         // A new context: WebGL's programs and buffer, and GL 1.1's start
         // state with the viewport of the whole canvas.
-        if (!StartDevice()) return false;
-        ResetGlState(backend.windowWidth, backend.windowHeight);
+        if (!StartGlContext(backend.windowWidth, backend.windowHeight)) return false;
         backend.glContextStarted = true;
     }
     return true;
@@ -171,8 +173,7 @@ bool wglMakeCurrent(HDC dc, HGLRC rc) {
 
 bool wglDeleteContext(HGLRC rc) {
     if (!backend.glContext || rc != (HGLRC)&backend.glContext) return false;
-    FlushBatch();
-    StopDevice();
+    StopGlContext();
     emscripten_webgl_destroy_context(backend.glContext);
     backend.glContext = 0;
     backend.glContextStarted = false;
@@ -181,7 +182,7 @@ bool wglDeleteContext(HGLRC rc) {
 
 bool SwapBuffers(HDC dc) {
     if (!IsOwnCurrentWindow((HWND)dc)) return false;
-    FlushBatch();
+    FlushGlDrawing();
     backend.swappedSinceIdle = true;
     if (MomentLink()) {
         SwapMomentFrame();
@@ -202,14 +203,17 @@ int MessageBoxA(HWND, const char* text, const char* caption, UINT flags) {
 
 bool PeekMessageA(MessageRecord* message, HWND, UINT, UINT, UINT) {
     if (TakeOwnPostedMessage(message)) return true;
-    if (TakePageMessage(message)) {
+    bool resized = false;
+    const bool taken = TakePageMessage(message, &resized);
+    if (resized) PlaceWindowOnPage();
+    if (taken) {
         message->window = kWindow;
         return true;
     }
     // The loop's first pass with nothing to do is the moment's first frame.
     if (MomentLink() && MomentClockHeld()) {
         EnterMomentFrame(0);
-        DiscardDrawing(MomentTargetFrame() != 0);
+        DiscardGlDrawing(MomentTargetFrame() != 0);
         return false;
     }
     // A loop that drew nothing since the last empty queue (the page is

@@ -1,4 +1,4 @@
-// The web backend's own OpenGL 1.1 and GLU, the parts that must come out as
+// The GL emulation's OpenGL 1.1 and GLU (the web's), the parts that must come out as
 // Mesa's: the matrices of glTranslatef, glRotatef, glScalef and
 // gluPerspective; the mipmap levels of gluBuild2DMipmaps; the vertices and
 // texture coordinates of gluSphere; and the C library's rand() sequence,
@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "platform/egl/offscreen_gl.h"
-#include "platform/web/gl_math.h"
-#include "platform/web/gl_mipmaps.h"
-#include "platform/web/gl_sphere.h"
+#include "platform/gl_emulation/gl_math.h"
+#include "platform/gl_emulation/gl_mipmaps.h"
+#include "platform/gl_emulation/gl_sphere.h"
 #include "platform/web/glibc_rand.h"
 
 // --- a recorder of immediate-mode calls -----------------------------------------

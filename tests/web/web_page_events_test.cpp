@@ -18,11 +18,8 @@ struct PageEvent {
     bool repeat, altHeld, hidden;
 };
 std::deque<PageEvent> pageEvents;
-int placements = 0;
 
 }  // namespace
-
-void PlaceWindowOnPage() { ++placements; }
 
 // The page's side, as web_page.js answers it.
 extern "C" int web_take_event(char* type, int typeLength, char* code, int codeLength, int* repeat, int* altHeld,
@@ -82,7 +79,8 @@ TEST(WebPageEvents, KeysBecomeTheMessagesOfTheOtherBackends) {
                      (c.altHeld ? " alt" : ""));
         pageEvents = {{c.type, c.code, c.repeat, c.altHeld, false}};
         MessageRecord message = {};
-        ASSERT_EQ(TakePageMessage(&message), c.message != 0);
+        bool resized = false;
+        ASSERT_EQ(TakePageMessage(&message, &resized), c.message != 0);
         if (!c.message) continue;
         EXPECT_EQ(message.message, c.message);
         EXPECT_EQ(message.wParam, c.virtualKey);
@@ -94,9 +92,10 @@ TEST(WebPageEvents, KeysBecomeTheMessagesOfTheOtherBackends) {
 TEST(WebPageEvents, EventsWithoutAMessageArePassedOver) {
     pageEvents = {{"keydown", "ContextMenu", false, false, false}, {"keydown", "KeyQ", false, false, false}};
     MessageRecord message = {};
-    ASSERT_TRUE(TakePageMessage(&message));
+    bool resized = false;
+    ASSERT_TRUE(TakePageMessage(&message, &resized));
     EXPECT_EQ(message.wParam, (WPARAM)'Q');
-    EXPECT_FALSE(TakePageMessage(&message));
+    EXPECT_FALSE(TakePageMessage(&message, &resized));
 }
 
 // Hidden is minimised, shown is restored, each once; focus carries the
@@ -120,21 +119,34 @@ TEST(WebPageEvents, VisibilityAndFocusBecomeActivation) {
         SCOPED_TRACE(std::string(step.type) + (step.hidden ? " hidden" : " shown"));
         pageEvents = {{step.type, "", false, false, step.hidden}};
         MessageRecord message = {};
-        ASSERT_EQ(TakePageMessage(&message), step.message);
+        bool resized = false;
+        ASSERT_EQ(TakePageMessage(&message, &resized), step.message);
         if (!step.message) continue;
         EXPECT_EQ(message.message, (UINT)WM_ACTIVATE);
         EXPECT_EQ(message.wParam, step.wParam);
     }
 }
 
-// A new page size places the picture again and makes no message: the
-// show's window keeps the size it asked for.
-TEST(WebPageEvents, AResizePlacesThePictureAndMakesNoMessage) {
-    placements = 0;
+// A new page size makes no message (the show's window keeps the size it
+// asked for) and is reported, also when a message follows it; events
+// without a resize leave the report alone.
+TEST(WebPageEvents, AResizeIsReportedAndMakesNoMessage) {
     pageEvents = {{"resize", "", false, false, false}};
     MessageRecord message = {};
-    EXPECT_FALSE(TakePageMessage(&message));
-    EXPECT_EQ(placements, 1);
+    bool resized = false;
+    EXPECT_FALSE(TakePageMessage(&message, &resized));
+    EXPECT_TRUE(resized);
+
+    pageEvents = {{"resize", "", false, false, false}, {"keydown", "Escape", false, false, false}};
+    resized = false;
+    ASSERT_TRUE(TakePageMessage(&message, &resized));
+    EXPECT_EQ(message.wParam, (WPARAM)VK_ESCAPE);
+    EXPECT_TRUE(resized);
+
+    pageEvents = {{"keydown", "Escape", false, false, false}};
+    resized = false;
+    ASSERT_TRUE(TakePageMessage(&message, &resized));
+    EXPECT_FALSE(resized);
 }
 
 }  // namespace

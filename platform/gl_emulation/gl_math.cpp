@@ -1,5 +1,5 @@
 // Matrix arithmetic of the fixed-function pipeline (see gl_math.h).
-#include "platform/web/gl_math.h"
+#include "platform/gl_emulation/gl_math.h"
 
 #include <cmath>
 

@@ -9,25 +9,19 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/web/gl_internal.h"
-#include "platform/web/webgl_device.h"
+#include "platform/gl_emulation/gl_context.h"
+#include "platform/gl_emulation/gl_internal.h"
+#include "platform/gl_emulation/webgl_device.h"
 
 namespace {
 
-constexpr int kMaxNames = 64;   // the show uses 8 per context
-constexpr int kMaxLevels = 16;  // sides up to 32768
+constexpr int kMaxNames = kMaxTextureNames;
+constexpr int kMaxLevels = kMaxTextureLevels;
 
-struct TextureObject {
-    bool named;
-    uint32_t device;                            // 0 until the first image
-    int width[kMaxLevels], height[kMaxLevels];  // 0: no image at that level
-    GLenum minFilter, magFilter;
-};
-
-TextureObject textures[kMaxNames];
-GLuint bound = 0;
-int unpackAlignment = 4;
-std::vector<unsigned char> packed;  // start-up only: the rows of one level
+TextureObject (&textures)[kMaxNames] = currentGl.textures.objects;
+uint32_t& bound = currentGl.textures.bound;
+int& unpackAlignment = currentGl.textures.unpackAlignment;
+std::vector<unsigned char> packed;  // start-up only, space for the rows of one level
 
 bool UsesMipmaps(GLenum filter) { return filter != GL_NEAREST && filter != GL_LINEAR; }
 
@@ -46,18 +40,6 @@ bool Complete(const TextureObject& texture) {
 }
 
 }  // namespace
-
-void ResetTextures() {
-    // The device's textures went with the old context.
-    for (TextureObject& texture : textures) texture = TextureObject{};
-    for (TextureObject& texture : textures) {
-        texture.minFilter = GL_NEAREST_MIPMAP_LINEAR;
-        texture.magFilter = GL_LINEAR;
-    }
-    textures[0].named = true;  // the default texture
-    bound = 0;
-    unpackAlignment = 4;
-}
 
 uint32_t BoundSampleableTexture() { return Complete(textures[bound]) ? textures[bound].device : 0; }
 

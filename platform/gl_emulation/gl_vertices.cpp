@@ -6,32 +6,19 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/web/gl_internal.h"
+#include "platform/gl_emulation/gl_context.h"
+#include "platform/gl_emulation/gl_internal.h"
 
 namespace {
 
-// --- current values -----------------------------------------------------------
-float colour[4];
-float texCoord[2];
-
-// --- the primitive being assembled ----------------------------------------------
-bool insideBegin = false;
-GLenum primitive = GL_TRIANGLES;
-DrawState primitiveState;
-BatchVertex held[3];  // the vertices a later triangle still needs
-int vertexCount = 0;  // vertices of this primitive so far
-
-// --- client arrays ----------------------------------------------------------------
-struct ClientArray {
-    bool enabled;
-    int size;
-    int stride;  // bytes
-    const unsigned char* pointer;
-};
-ClientArray vertexArray, texCoordArray;
+VertexState& vertices = currentGl.vertices;
+float (&colour)[4] = vertices.colour;
+float (&texCoord)[2] = vertices.texCoord;
+BatchVertex (&held)[3] = vertices.held;
+ClientArray &vertexArray = vertices.vertexArray, &texCoordArray = vertices.texCoordArray;
 
 void EmitTriangle(const BatchVertex& a, const BatchVertex& b, const BatchVertex& c) {
-    BatchVertex* to = AddTriangle(primitiveState);
+    BatchVertex* to = AddTriangle(vertices.primitiveState);
     to[0] = a;
     to[1] = b;
     to[2] = c;
@@ -47,17 +34,17 @@ bool StartPrimitive(GLenum mode) {
         case GL_POLYGON: break;
         default: return false;  // points and lines: the show draws none
     }
-    primitive = mode;
-    vertexCount = 0;
-    CurrentDrawState(&primitiveState);
+    vertices.primitive = mode;
+    vertices.vertexCount = 0;
+    CurrentDrawState(&vertices.primitiveState);
     return true;
 }
 
 // One more vertex of the primitive: whatever triangles it completes go to
 // the batch. Strips and fans keep the vertices they share.
 void AddVertex(const BatchVertex& v) {
-    const int n = vertexCount++;
-    switch (primitive) {
+    const int n = vertices.vertexCount++;
+    switch (vertices.primitive) {
         case GL_TRIANGLES:
             if (n % 3 == 2) EmitTriangle(held[0], held[1], v);
             else held[n % 3] = v;
@@ -118,15 +105,6 @@ void MakeVertex(float x, float y, float z, const float* st, BatchVertex* v) {
 
 }  // namespace
 
-void ResetVertexState() {
-    colour[0] = colour[1] = colour[2] = colour[3] = 1.0f;
-    texCoord[0] = texCoord[1] = 0.0f;
-    insideBegin = false;
-    vertexCount = 0;
-    vertexArray = ClientArray{false, 4, 0, nullptr};
-    texCoordArray = ClientArray{false, 4, 0, nullptr};
-}
-
 void glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
     colour[0] = Clamp01(red);
     colour[1] = Clamp01(green);
@@ -142,14 +120,14 @@ void glTexCoord2f(GLfloat s, GLfloat t) {
 }
 
 void glBegin(GLenum mode) {
-    if (insideBegin) return;
-    insideBegin = StartPrimitive(mode);
+    if (vertices.insideBegin) return;
+    vertices.insideBegin = StartPrimitive(mode);
 }
 
-void glEnd() { insideBegin = false; }
+void glEnd() { vertices.insideBegin = false; }
 
 void glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
-    if (!insideBegin || DrawingDiscarded()) return;
+    if (!vertices.insideBegin || DrawingDiscarded()) return;
     BatchVertex v;
     MakeVertex(x, y, z, texCoord, &v);
     AddVertex(v);
@@ -186,7 +164,7 @@ void glTexCoordPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* po
 }
 
 void glDrawArrays(GLenum mode, GLint first, GLsizei count) {
-    if (insideBegin || first < 0 || count <= 0 || !vertexArray.enabled || !vertexArray.pointer) return;
+    if (vertices.insideBegin || first < 0 || count <= 0 || !vertexArray.enabled || !vertexArray.pointer) return;
     if (DrawingDiscarded() || !StartPrimitive(mode)) return;
     for (GLsizei i = first; i < first + count; ++i) {
         const float* position =

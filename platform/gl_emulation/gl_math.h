@@ -8,6 +8,8 @@ struct GlMatrix {
     float m[16];  // column-major: m[4 * column + row]
 };
 
+constexpr GlMatrix kIdentityMatrix = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+
 void LoadIdentityMatrix(GlMatrix* matrix);
 // matrix = matrix * factor
 void MultiplyMatrix(GlMatrix* matrix, const GlMatrix& factor);

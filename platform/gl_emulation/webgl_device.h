@@ -1,4 +1,4 @@
-// The WebGL 1 side of the web backend's OpenGL: two shader programs of our
+// The WebGL 1 side of the GL emulation: two shader programs of our
 // own (coloured, and coloured times a texture), one vertex buffer, the
 // textures, and the drawing state applied only where it changed. Works on
 // the WebGL context that is current. GL 1.1 and WebGL share the numbers of
@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "platform/web/gl_internal.h"
+#include "platform/gl_emulation/gl_internal.h"
 
 // Builds the programs and the buffer in the current context; false when
 // WebGL refuses them.

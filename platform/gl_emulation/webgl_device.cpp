@@ -1,13 +1,15 @@
-// The WebGL 1 side of the web backend's OpenGL (see webgl_device.h). The
-// only file that calls WebGL; it does so through Emscripten's emscripten_gl*
-// names, since this backend's own glEnable, glClear, ... are the GL 1.1 ones.
-#include "platform/web/webgl_device.h"
-
-#include <webgl/webgl1.h>
+// The WebGL 1 side of the GL emulation (see webgl_device.h). The only file
+// that calls WebGL; it does so through Emscripten's emscripten_gl* names
+// (webgl_calls.h), since the emulation's own glEnable, glClear, ... are the
+// GL 1.1 ones.
+#include "platform/gl_emulation/webgl_device.h"
 
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
+
+#include "platform/gl_emulation/gl_context.h"
+#include "platform/gl_emulation/webgl_calls.h"
 
 namespace {
 
@@ -49,23 +51,8 @@ void main() {
 
 enum Attribute : GLuint { kPosition = 0, kColour = 1, kTexCoord = 2 };
 
-GLuint plainProgram = 0, texturedProgram = 0;
-GLuint vertexBuffer = 0;
-
-// What WebGL has been told, so that only changes are sent.
-struct AppliedState {
-    bool known;
-    GLuint program;
-    GLuint texture;
-    bool blend;
-    GLenum blendSource, blendDestination;
-    bool depthTest;
-    GLenum depthFunction;
-    bool scissorTest;
-    GLint scissorBox[4];
-    GLint viewport[4];
-};
-AppliedState applied;
+DeviceState& device = currentGl.device;
+AppliedState& applied = device.applied;
 
 GLuint Compile(GLenum kind, const char* source) {
     GLuint shader = emscripten_glCreateShader(kind);
@@ -117,7 +104,7 @@ void ApplyScissor(bool test, const int32_t box[4]) {
 }
 
 void Apply(const DrawState& state) {
-    const GLuint program = state.texture ? texturedProgram : plainProgram;
+    const GLuint program = state.texture ? device.texturedProgram : device.plainProgram;
     if (!applied.known || program != applied.program) emscripten_glUseProgram(program);
     applied.program = program;
     if (state.texture && (!applied.known || state.texture != applied.texture)) {
@@ -149,15 +136,15 @@ void Apply(const DrawState& state) {
 }  // namespace
 
 bool StartDevice() {
-    applied = AppliedState{};
-    plainProgram = Link(kPlainFragmentShader);
-    texturedProgram = Link(kTexturedFragmentShader);
-    if (!plainProgram || !texturedProgram) return false;
-    emscripten_glUseProgram(texturedProgram);
-    emscripten_glUniform1i(emscripten_glGetUniformLocation(texturedProgram, "picture"), 0);
+    device = DeviceState{};
+    const GLuint plain = Link(kPlainFragmentShader), textured = Link(kTexturedFragmentShader);
+    if (!plain || !textured) return false;
+    emscripten_glUseProgram(textured);
+    emscripten_glUniform1i(emscripten_glGetUniformLocation(textured, "picture"), 0);
 
-    emscripten_glGenBuffers(1, &vertexBuffer);
-    emscripten_glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    GLuint buffer = 0;
+    emscripten_glGenBuffers(1, &buffer);
+    emscripten_glBindBuffer(GL_ARRAY_BUFFER, buffer);
     const GLsizei stride = sizeof(BatchVertex);
     emscripten_glVertexAttribPointer(kPosition, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(BatchVertex, x));
     emscripten_glVertexAttribPointer(kColour, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(BatchVertex, r));
@@ -167,13 +154,13 @@ bool StartDevice() {
     // Rows of every level arrive packed, whatever their width.
     emscripten_glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     emscripten_glActiveTexture(GL_TEXTURE0);
+    device.plainProgram = plain;
+    device.texturedProgram = textured;
+    device.vertexBuffer = buffer;
     return true;
 }
 
-void StopDevice() {
-    plainProgram = texturedProgram = vertexBuffer = 0;
-    applied = AppliedState{};
-}
+void StopDevice() { device = DeviceState{}; }
 
 int DeviceMaxTextureSize() {
     GLint size = 0;
@@ -195,7 +182,7 @@ void SetDeviceTextureLevel(uint32_t texture, int level, int width, int height, c
 
 void CopyToDeviceTexture(uint32_t texture, int level, int xOffset, int yOffset, int x, int y, int width,
                          int height) {
-    if (!plainProgram || !texture) return;
+    if (!device.plainProgram || !texture) return;
     emscripten_glBindTexture(GL_TEXTURE_2D, texture);
     emscripten_glCopyTexSubImage2D(GL_TEXTURE_2D, level, xOffset, yOffset, x, y, width, height);
     applied.texture = texture;
@@ -209,7 +196,7 @@ void SetDeviceTextureFilters(uint32_t texture, uint32_t minFilter, uint32_t magF
 }
 
 void DrawDeviceTriangles(const DrawState& state, const BatchVertex* vertices, int vertexCount) {
-    if (!plainProgram) return;
+    if (!device.plainProgram) return;
     Apply(state);
     emscripten_glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexCount * sizeof(BatchVertex)), vertices,
                             GL_STREAM_DRAW);
@@ -218,7 +205,7 @@ void DrawDeviceTriangles(const DrawState& state, const BatchVertex* vertices, in
 
 void ClearDevice(bool colour, bool depth, const float clearColour[4], float clearDepth, bool scissorTest,
                  const int32_t scissorBox[4]) {
-    if (!plainProgram) return;
+    if (!device.plainProgram) return;
     ApplyScissor(scissorTest, scissorBox);
     GLbitfield mask = 0;
     if (colour) {

@@ -1,17 +1,17 @@
-// Internal to the web backend's OpenGL: what its files share. The GL 1.1
-// and GLU entry points (gl_*.cpp, glu_calls.cpp) keep the state of the one
-// current context and turn every primitive into triangles in clip space;
-// the batch (gl_batch.cpp) collects them under one set of drawing state and
+// Internal to the GL emulation: what its files share. The GL 1.1 and GLU
+// entry points (gl_*.cpp, glu_calls.cpp) keep the state of the one context
+// (gl_context.h) and turn every primitive into triangles in clip space; the
+// batch (gl_batch.cpp) collects them under one set of drawing state and
 // hands them to WebGL (webgl_device.cpp) when that state changes, at a
-// clear, at glFlush and at the buffer swap. Nothing outside platform/web/
-// includes this.
+// clear, at glFlush and at the buffer swap. Nothing outside
+// platform/gl_emulation/ includes this but its tests.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/web/gl_math.h"
+#include "platform/gl_emulation/gl_math.h"
 
 // A colour component as GL keeps it: clamped to 0..1.
 inline float Clamp01(float value) { return std::min(1.0f, std::max(0.0f, value)); }
@@ -42,25 +42,15 @@ struct DrawState {
     int32_t viewport[4];
 };
 
-// --- the context (gl_state.cpp) ---------------------------------------------
-// Puts every piece of GL state to its start value for a new context whose
-// window is width x height (the first viewport and scissor box).
-void ResetGlState(int width, int height);
+// --- switches and values (gl_state.cpp) ----------------------------------------
 // The state the next primitive is drawn with.
 void CurrentDrawState(DrawState* state);
-// glClearColor's four values, as clamped.
-void ReadClearColour(float colour[4]);
 
 // --- matrices (gl_matrices.cpp) ---------------------------------------------
-void ResetMatrixStacks();
 // projection x model-view, recomputed when either changed.
 const GlMatrix& ModelViewProjection();
 
-// --- vertices (gl_vertices.cpp) ---------------------------------------------
-void ResetVertexState();
-
 // --- textures (gl_textures.cpp) ---------------------------------------------
-void ResetTextures();
 // The device texture to sample for the bound texture, 0 when it cannot be
 // sampled (no image, or mipmap levels missing for its filter): GL then
 // draws as if texturing were off.

@@ -1,5 +1,5 @@
 // gluBuild2DMipmaps' pictures, level by level, on the CPU (see gl_mipmaps.h).
-#include "platform/web/gl_mipmaps.h"
+#include "platform/gl_emulation/gl_mipmaps.h"
 
 #include <algorithm>
 #include <cmath>

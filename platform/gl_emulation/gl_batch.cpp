@@ -5,17 +5,20 @@
 // one by one: WebGL blends and depth-tests them in the order they come.
 #include <cstring>
 
-#include "platform/web/gl_internal.h"
-#include "platform/web/webgl_device.h"
+#include "platform/gl_emulation/gl_context.h"
+#include "platform/gl_emulation/gl_internal.h"
+#include "platform/gl_emulation/webgl_device.h"
 
 namespace {
 
 constexpr int kBatchTriangles = 8192;
 
+// Filled afresh for every draw call: space, not state (the count of what it
+// holds is the context's).
 BatchVertex vertices[3 * kBatchTriangles];
-int triangleCount = 0;
-DrawState batchState;
-bool discarding = false;
+
+BatchState& batch = currentGl.batch;
+int& triangleCount = batch.triangleCount;
 
 bool SameState(const DrawState& a, const DrawState& b) {
     return a.texture == b.texture && a.blend == b.blend &&
@@ -29,20 +32,20 @@ bool SameState(const DrawState& a, const DrawState& b) {
 }  // namespace
 
 BatchVertex* AddTriangle(const DrawState& state) {
-    if (triangleCount > 0 && (triangleCount == kBatchTriangles || !SameState(state, batchState))) FlushBatch();
-    if (triangleCount == 0) batchState = state;
+    if (triangleCount > 0 && (triangleCount == kBatchTriangles || !SameState(state, batch.state))) FlushBatch();
+    if (triangleCount == 0) batch.state = state;
     return &vertices[3 * triangleCount++];
 }
 
 void FlushBatch() {
     if (triangleCount == 0) return;
-    if (!discarding) DrawDeviceTriangles(batchState, vertices, 3 * triangleCount);
+    if (!batch.discarding) DrawDeviceTriangles(batch.state, vertices, 3 * triangleCount);
     triangleCount = 0;
 }
 
 void DiscardDrawing(bool discard) {
     FlushBatch();
-    discarding = discard;
+    batch.discarding = discard;
 }
 
-bool DrawingDiscarded() { return discarding; }
+bool DrawingDiscarded() { return batch.discarding; }

@@ -1,6 +1,6 @@
 // gluSphere's geometry (see gl_sphere.h). The arithmetic is in float, as
 // GLU's is, so the points come out as GLU's do to the last bit or so.
-#include "platform/web/gl_sphere.h"
+#include "platform/gl_emulation/gl_sphere.h"
 
 #include <GL/gl.h>
 

@@ -7,9 +7,9 @@
 #include <new>
 #include <vector>
 
-#include "platform/web/gl_internal.h"
-#include "platform/web/gl_mipmaps.h"
-#include "platform/web/gl_sphere.h"
+#include "platform/gl_emulation/gl_internal.h"
+#include "platform/gl_emulation/gl_mipmaps.h"
+#include "platform/gl_emulation/gl_sphere.h"
 
 namespace {
 
