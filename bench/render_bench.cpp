@@ -27,6 +27,7 @@
 #include "scene/sprite_field.h"
 #include "scene/textures.h"
 #include "scene/tunnel.h"
+#include "scene/scene_reset.h"
 #include "platform/egl/offscreen_gl.h"
 #include "tests/support/render_setup.h"
 
@@ -107,7 +108,7 @@ double ProcessCpuMs() {
 }
 
 void DrawTimedFrame(const BenchCase& c, double* ms, double* cpuMs) {
-    if (c.yaw != kFreeYaw) latticeYaw = c.yaw;
+    if (c.yaw != kFreeYaw) latticeState.latticeYaw = c.yaw;
     const double cpuStart = ProcessCpuMs();
     const Clock::time_point start = Clock::now();
     DrawCaseFrame(c);
@@ -153,10 +154,7 @@ void TimeCases(int frames, std::vector<double> (&samples)[kCaseCount], Figures (
 // glFinish makes the texture uploads count.
 double TimeStartUp() {
     if (sceneTextures[0]) glDeleteTextures(kSceneTextureCount, sceneTextures);
-    ResetSpriteField();
-    ResetCubeLattice();
-    ResetTunnel();
-    ResetOverlays();
+    ResetScene();
     frameSeconds = 0.0f;
     std::srand(1);
     const Clock::time_point start = Clock::now();
@@ -180,9 +178,9 @@ int WriteSnapshots(const char* folder) {
     };
     const Pose lattice[kShowPhaseCount] = {{0, 0}, {20, 40}, {0, 0}, {60, 120}, {0, 0}};
     for (int phase = 0; phase < kShowPhaseCount; ++phase) {
-        latticeYaw = lattice[phase].yaw;
-        latticeSpinA = latticeSpinB = lattice[phase].spin / 2;
-        tunnelAngle = 100.0f + 40.0f * phase;
+        latticeState.latticeYaw = lattice[phase].yaw;
+        latticeState.latticeSpinA = latticeState.latticeSpinB = lattice[phase].spin / 2;
+        tunnelState.tunnelAngle = 100.0f + 40.0f * phase;
         frameSeconds = 0.0f;
         DrawShowFrame(phase);
         glFinish();
@@ -202,7 +200,7 @@ int WriteSnapshots(const char* folder) {
         return 1;
     }
     std::printf("wrote %s\n", path.c_str());
-    ResetTunnel();
+    ResetScene();
     CloseOffscreenGL();
     return 0;
 }
@@ -264,7 +262,7 @@ int main(int argc, char** argv) {
                         figures[s][c].cpuMedianMs, figures[s][c].cpuP90Ms);
         }
         std::fflush(stdout);
-        ResetTunnel();
+        ResetScene();
         CloseOffscreenGL();
     }
 

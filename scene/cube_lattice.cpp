@@ -9,9 +9,7 @@
 #include "scene/frame_clock.h"
 #include "scene/textures.h"
 
-float latticeSpinA = 0.0f;
-float latticeSpinB = 0.0f;
-float latticeYaw = 0.0f;
+CubeLatticeState latticeState;
 const float latticeSpinStep = 2.0f;  // degrees per second, added once per layer
 const float latticeYawStep = 1.0f;   // degrees per second, added once per layer
 
@@ -141,7 +139,7 @@ void DrawCubeLattice() {
     // The yaw is applied once, with its value on entry; what the layers add
     // shows from the next frame on.
     glTranslatef(kPivot, kPivot, kPivot);
-    glRotatef(latticeYaw, 0.0f, 1.0f, 0.0f);
+    glRotatef(latticeState.latticeYaw, 0.0f, 1.0f, 0.0f);
     glTranslatef(-kPivot, -kPivot, -kPivot);
 
     // Every cube draws with the same state: set once here rather than
@@ -160,7 +158,7 @@ void DrawCubeLattice() {
     // offset from the pivot turned by the yaw about the vertical.
     EyePlane planes[kVolumePlanes];
     FindVisibleVolume(planes);
-    const double yawRadians = double(latticeYaw) * kPi / 180.0;
+    const double yawRadians = double(latticeState.latticeYaw) * kPi / 180.0;
     const double cosYaw = std::cos(yawRadians), sinYaw = std::sin(yawRadians);
 
     for (int i = 0; i < kLayers; ++i) {
@@ -173,16 +171,16 @@ void DrawCubeLattice() {
                 if (BallOutside(planes, eyeX, eyeY, eyeZ, kCubeBallRadius)) continue;
                 glPushMatrix();
                 glTranslatef(kSpacing * i, kSpacing * j, kSpacing * k);
-                glRotatef(latticeSpinA, 1.0f, 1.0f, 1.0f);
-                glRotatef(latticeSpinB, 1.0f, 1.0f, 1.0f);
+                glRotatef(latticeState.latticeSpinA, 1.0f, 1.0f, 1.0f);
+                glRotatef(latticeState.latticeSpinB, 1.0f, 1.0f, 1.0f);
                 glDrawArrays(GL_QUADS, 0, kRingCubeVertexCount);
                 glPopMatrix();
             }
         }
         // Per layer, not per frame: each layer is drawn a step further on.
-        latticeSpinA += latticeSpinStep * frameSeconds;
-        latticeSpinB += latticeSpinStep * frameSeconds;
-        latticeYaw += latticeYawStep * frameSeconds;
+        latticeState.latticeSpinA += latticeSpinStep * frameSeconds;
+        latticeState.latticeSpinB += latticeSpinStep * frameSeconds;
+        latticeState.latticeYaw += latticeYawStep * frameSeconds;
     }
 
     ClearRingCubeArrays();
@@ -195,8 +193,4 @@ void DrawCubeLattice() {
     glDisable(GL_DEPTH_TEST);
 }
 
-void ResetCubeLattice() {
-    latticeSpinA = 0.0f;
-    latticeSpinB = 0.0f;
-    latticeYaw = 0.0f;
-}
+void ResetCubeLattice() { latticeState = CubeLatticeState{}; }

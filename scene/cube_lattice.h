@@ -1,9 +1,14 @@
 // The turning lattice of 5 x 25 x 25 ring-textured cubes.
 #pragma once
 
-extern float latticeSpinA;           // degrees, about each cube's (1, 1, 1) diagonal
-extern float latticeSpinB;           // degrees, same axis
-extern float latticeYaw;             // degrees, the whole block about the vertical
+// The lattice's angles: 0 at program start, growing without wrapping, and
+// kept across a restart.
+struct CubeLatticeState {
+    float latticeSpinA = 0.0f;  // degrees, about each cube's (1, 1, 1) diagonal
+    float latticeSpinB = 0.0f;  // degrees, same axis
+    float latticeYaw = 0.0f;    // degrees, the whole block about the vertical
+};
+extern CubeLatticeState latticeState;
 extern const float latticeSpinStep;  // degrees per second, per layer
 extern const float latticeYawStep;   // degrees per second, per layer
 
@@ -14,5 +19,5 @@ void DrawRingCube();
 // Places, draws and turns the whole block; reads frameSeconds.
 void DrawCubeLattice();
 
-// Puts the three angles back to program start (0) for tests.
+// The angles back to program start (ResetScene, scene_reset.h).
 void ResetCubeLattice();

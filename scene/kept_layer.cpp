@@ -31,10 +31,13 @@ struct KeptLayer {
     GLint textureWidth, textureHeight;
 };
 
-KeptLayer layers[kKeptLayerCount];
-bool lastAdded = false;
-bool refused = false;
-bool held = false;
+struct KeptLayerState {
+    KeptLayer layers[kKeptLayerCount] = {};
+    bool lastAdded = false;  // what KeptLayerAdded tells
+    bool refused = false;    // RefuseKeptLayers
+    bool held = false;       // HoldKeptLayers
+};
+KeptLayerState kept;
 
 GLint PowerOfTwoAtLeast(GLint n) {
     GLint side = 1;
@@ -88,7 +91,7 @@ bool BoundLevelHoldsBytes() {
 // drawn, when the context has no texture that large.
 bool PrepareTexture(KeptLayer& layer) {
     const GLint* band = layer.key.band;
-    if (refused || band[2] <= 0 || band[3] <= 0) return false;
+    if (kept.refused || band[2] <= 0 || band[3] <= 0) return false;
     GLint maxSide = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
     const GLint width = PowerOfTwoAtLeast(band[2]), height = PowerOfTwoAtLeast(band[3]);
@@ -143,8 +146,8 @@ MakeResult MakeLayer(KeptLayer& layer, const StillRoutines& still) {
 }  // namespace
 
 void MakeKeptLayerIfStale(const StillRoutines& still) {
-    if (held) return;
-    KeptLayer& layer = layers[still.layer];
+    if (kept.held) return;
+    KeptLayer& layer = kept.layers[still.layer];
     LayerKey key;
     CurrentKey(&key);
     if (layer.made && std::memcmp(&key, &layer.key, sizeof key) == 0) return;
@@ -157,9 +160,9 @@ void MakeKeptLayerIfStale(const StillRoutines& still) {
 }
 
 void AddStillLight(const StillRoutines& still) {
-    const KeptLayer& layer = layers[still.layer];
-    lastAdded = !held && layer.made && layer.usable;
-    if (!lastAdded) {
+    const KeptLayer& layer = kept.layers[still.layer];
+    kept.lastAdded = !kept.held && layer.made && layer.usable;
+    if (!kept.lastAdded) {
         for (int i = 0; i < still.count; ++i) still.routines[i]();
         return;
     }
@@ -205,16 +208,18 @@ void AddStillLight(const StillRoutines& still) {
 }
 
 void ForgetKeptLayers() {
-    for (KeptLayer& layer : layers) layer = KeptLayer{};
-    lastAdded = false;
+    for (KeptLayer& layer : kept.layers) layer = KeptLayer{};
+    kept.lastAdded = false;
 }
 
-void HoldKeptLayers(bool hold) { held = hold; }
+void ResetKeptLayers() { kept = KeptLayerState{}; }
 
-bool KeptLayerAdded() { return lastAdded; }
+void HoldKeptLayers(bool hold) { kept.held = hold; }
+
+bool KeptLayerAdded() { return kept.lastAdded; }
 
 void RefuseKeptLayers(bool refuse) {
-    refused = refuse;
+    kept.refused = refuse;
     // Judged again at the next frame.
-    for (KeptLayer& layer : layers) layer.made = false;
+    for (KeptLayer& layer : kept.layers) layer.made = false;
 }

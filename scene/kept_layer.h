@@ -60,3 +60,7 @@ void HoldKeptLayers(bool hold);
 // a context without a texture large enough for the band.
 bool KeptLayerAdded();
 void RefuseKeptLayers(bool refuse);
+
+// Program start: no layer, nothing held or refused (ResetScene,
+// scene_reset.h).
+void ResetKeptLayers();

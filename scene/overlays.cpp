@@ -3,14 +3,12 @@
 #include "scene/overlays.h"
 
 #include <cmath>
-#include <cstring>
 
 #include <GL/gl.h>
 
 #include "scene/textures.h"
 
-OverlayAnchor overlayAnchors[3];
-uint32_t anchorPhase = 0;
+OverlayState overlayState;
 
 namespace {
 
@@ -42,7 +40,7 @@ constexpr OverlayCorner kOverlayCorners[4] = {
 
 // One pass per anchor; each pass sets all the state it draws with.
 void DrawOverlayPasses(const OverlayPicture& picture) {
-    for (const OverlayAnchor& anchor : overlayAnchors) {
+    for (const OverlayAnchor& anchor : overlayState.overlayAnchors) {
         glLoadIdentity();
         glTranslatef(picture.x, picture.y, picture.z);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);
@@ -65,10 +63,10 @@ void DrawOverlayPasses(const OverlayPicture& picture) {
 }  // namespace
 
 void PlaceOverlayAnchors() {
-    // anchorPhase (radians) is 0 for the whole run: every anchor is (0, 0, 1.5).
-    const double sx = std::sin(double(anchorPhase));
-    const double sz = 2.0 - 0.5 * std::cos(double(anchorPhase));
-    for (OverlayAnchor& anchor : overlayAnchors) {
+    // overlayState.anchorPhase (radians) is 0 for the whole run: every anchor is (0, 0, 1.5).
+    const double sx = std::sin(double(overlayState.anchorPhase));
+    const double sz = 2.0 - 0.5 * std::cos(double(overlayState.anchorPhase));
+    for (OverlayAnchor& anchor : overlayState.overlayAnchors) {
         anchor.x = float(sx);
         anchor.y = 0.0f;
         anchor.z = float(sz);
@@ -79,7 +77,4 @@ void DrawCollageOverlayA() { DrawOverlayPasses(kCollageA); }
 void DrawCollageOverlayB() { DrawOverlayPasses(kCollageB); }
 void DrawTitleOverlay() { DrawOverlayPasses(kTitleCard); }
 
-void ResetOverlays() {
-    std::memset(overlayAnchors, 0, sizeof overlayAnchors);
-    anchorPhase = 0;
-}
+void ResetOverlays() { overlayState = OverlayState{}; }

@@ -7,8 +7,12 @@ struct OverlayAnchor {
     float x, y, z;  // eye units, before the overlay's own translation
 };
 
-extern OverlayAnchor overlayAnchors[3];
-extern uint32_t anchorPhase;  // radians; 0 for the whole run
+// The anchors: all zero at program start, placed by every start-up.
+struct OverlayState {
+    OverlayAnchor overlayAnchors[3] = {};
+    uint32_t anchorPhase = 0;  // radians; 0 for the whole run
+};
+extern OverlayState overlayState;
 
 // Places the three anchors at (0, 0, 1.5); no GL.
 void PlaceOverlayAnchors();
@@ -16,5 +20,5 @@ void DrawCollageOverlayA();
 void DrawCollageOverlayB();
 void DrawTitleOverlay();
 
-// Puts the anchors back to program start (all zero) for tests.
+// The anchors back to program start (ResetScene, scene_reset.h).
 void ResetOverlays();

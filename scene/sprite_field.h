@@ -8,8 +8,12 @@ struct SpriteParticle {
 
 constexpr int kSpriteCount = 500;
 
-extern SpriteParticle spriteField[kSpriteCount];
-extern float spriteSlowdown;  // divides every velocity; 16.0
+// The field: all zero at program start, placed by every start-up.
+struct SpriteFieldState {
+    SpriteParticle spriteField[kSpriteCount] = {};
+    float spriteSlowdown = 16.0f;  // divides every velocity
+};
+extern SpriteFieldState spriteState;
 
 // Places all sprites with six rand() draws each; no GL.
 void SeedSpriteField();
@@ -17,5 +21,5 @@ void SeedSpriteField();
 // model-view matrix and leaves it translated to the field origin.
 void DrawSpriteField();
 
-// Puts the field back to program start (all zero) for tests.
+// The field back to program start (ResetScene, scene_reset.h).
 void ResetSpriteField();

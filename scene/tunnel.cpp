@@ -9,9 +9,7 @@
 
 #include "scene/textures.h"
 
-GLUquadric* tunnelQuadricA = nullptr;
-GLUquadric* tunnelQuadricB = nullptr;
-float tunnelAngle = 0.0f;
+TunnelState tunnelState;
 
 namespace {
 
@@ -31,9 +29,11 @@ struct TunnelLayer {
 };
 const TunnelLayer kTunnelLayers[2] = {
     // grey: its checks spin about the line of sight
-    {&tunnelQuadricA, 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, -5.0f, 5.0f, 5.0f, 90.0f, +1.0f, 0.0f, 0.0f, 1.0f, 30, 32},
+    {&tunnelState.tunnelQuadricA, 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, -5.0f, 5.0f, 5.0f, 90.0f, +1.0f, 0.0f, 0.0f, 1.0f,
+     30, 32},
     // dark red: its checks turn the other way about a diagonal, sweeping along the tube
-    {&tunnelQuadricB, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, -5.0f, 5.0f, 5.0f, 90.0f, -1.0f, 1.0f, 1.0f, 0.0f, 32, 32},
+    {&tunnelState.tunnelQuadricB, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, -5.0f, 5.0f, 5.0f, 90.0f, -1.0f, 1.0f, 1.0f, 0.0f,
+     32, 32},
 };
 constexpr double kSphereRadius = 1.0;
 
@@ -61,10 +61,10 @@ GLUquadric* NewTunnelQuadric() {
 }
 
 void DeleteTunnelQuadrics() {
-    if (tunnelQuadricA) gluDeleteQuadric(tunnelQuadricA);
-    if (tunnelQuadricB) gluDeleteQuadric(tunnelQuadricB);
-    tunnelQuadricA = nullptr;
-    tunnelQuadricB = nullptr;
+    if (tunnelState.tunnelQuadricA) gluDeleteQuadric(tunnelState.tunnelQuadricA);
+    if (tunnelState.tunnelQuadricB) gluDeleteQuadric(tunnelState.tunnelQuadricB);
+    tunnelState.tunnelQuadricA = nullptr;
+    tunnelState.tunnelQuadricB = nullptr;
 }
 
 }  // namespace
@@ -73,8 +73,8 @@ void CreateTunnelQuadrics() {
     // Quadrics hold no GL objects, so those of an earlier start-up can go
     // whichever context made them.
     DeleteTunnelQuadrics();
-    tunnelQuadricA = NewTunnelQuadric();
-    tunnelQuadricB = NewTunnelQuadric();
+    tunnelState.tunnelQuadricA = NewTunnelQuadric();
+    tunnelState.tunnelQuadricB = NewTunnelQuadric();
 }
 
 void DrawTunnelBackdrop() {
@@ -87,14 +87,14 @@ void DrawTunnelBackdrop() {
         glLoadIdentity();
         glTranslatef(layer.x, layer.y, layer.z);
         glScalef(layer.scaleX, layer.scaleY, layer.scaleZ);
-        glRotatef(layer.angleSign * tunnelAngle, layer.axisX, layer.axisY, layer.axisZ);
+        glRotatef(layer.angleSign * tunnelState.tunnelAngle, layer.axisX, layer.axisY, layer.axisZ);
         // A layer whose quadric could not be made is left out; its state
         // calls still run, since the bars rely on what they leave.
         if (*layer.quadric) gluSphere(*layer.quadric, kSphereRadius, layer.slices, layer.stacks);
         glDisable(GL_BLEND);
         glEnable(GL_DEPTH_TEST);
     }
-    tunnelAngle += kTunnelAngleStep;
+    tunnelState.tunnelAngle += kTunnelAngleStep;
 }
 
 void DrawLetterboxBars() {
@@ -153,5 +153,5 @@ void EndVisibleBand() { glDisable(GL_SCISSOR_TEST); }
 
 void ResetTunnel() {
     DeleteTunnelQuadrics();
-    tunnelAngle = 0.0f;
+    tunnelState = TunnelState{};
 }

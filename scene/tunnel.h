@@ -3,9 +3,14 @@
 
 #include <GL/glu.h>
 
-extern GLUquadric* tunnelQuadricA;  // grey layer
-extern GLUquadric* tunnelQuadricB;  // dark-red layer
-extern float tunnelAngle;           // degrees, grows by 0.5 per drawn frame
+// The tunnel's quadrics (made by every start-up, owned here) and its angle
+// (0 at program start, kept across a restart).
+struct TunnelState {
+    GLUquadric* tunnelQuadricA = nullptr;  // grey layer
+    GLUquadric* tunnelQuadricB = nullptr;  // dark-red layer
+    float tunnelAngle = 0.0f;              // degrees, grows by 0.5 per drawn frame
+};
+extern TunnelState tunnelState;
 
 // Makes both quadrics anew, deleting those of an earlier start-up.
 void CreateTunnelQuadrics();
@@ -22,5 +27,6 @@ void DrawLetterboxBars();
 void BeginVisibleBand();
 void EndVisibleBand();
 
-// Deletes the quadrics and puts the angle back to program start, for tests.
+// Deletes the quadrics and puts the angle back to program start
+// (ResetScene, scene_reset.h).
 void ResetTunnel();

@@ -37,7 +37,7 @@ void DrawPhaseIntoOnePixel(int phase) {
     // are (each adds zero); only the tunnel steps per frame, so its angle is
     // put back.
     const float savedFrameSeconds = frameSeconds;
-    const float savedTunnelAngle = tunnelAngle;
+    const float savedTunnelAngle = tunnelState.tunnelAngle;
     frameSeconds = 0.0f;
     // One pixel: the renderer compiles what the phase draws with, but fills
     // next to nothing. The still pictures are drawn as passes, so that the
@@ -48,7 +48,7 @@ void DrawPhaseIntoOnePixel(int phase) {
     HoldKeptLayers(false);
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     frameSeconds = savedFrameSeconds;
-    tunnelAngle = savedTunnelAngle;
+    tunnelState.tunnelAngle = savedTunnelAngle;
 }
 
 }  // namespace
@@ -72,3 +72,5 @@ void WarmUpStep() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
 }
+
+void ResetWarmUp() { warmUp = WarmUp{}; }

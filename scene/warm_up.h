@@ -20,3 +20,6 @@ void StartWarmUp();
 // are as they were. Needs the textures, the sprites, the quadrics and the
 // overlays of the start-up in place.
 void WarmUpStep();
+
+// Program start: no step left (ResetScene, scene_reset.h).
+void ResetWarmUp();

@@ -12,6 +12,7 @@
 #include "scene/overlays.h"
 #include "scene/sprite_field.h"
 #include "scene/tunnel.h"
+#include "scene/scene_reset.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ namespace {
 // it: from the generator no one has seeded yet.
 const std::vector<SpriteParticle> firstStartField = [] {
     SeedSpriteField();
-    return std::vector<SpriteParticle>(spriteField, spriteField + kSpriteCount);
+    return std::vector<SpriteParticle>(spriteState.spriteField, spriteState.spriteField + kSpriteCount);
 }();
 
 bool IsWhole(float value) { return value == std::floor(value); }
@@ -49,7 +50,7 @@ TEST(SpriteSeeding, ValuesAreWholeNumbersFillingTheirRanges) {
         SeedSpriteField();
         float low[6] = {1e9f, 1e9f, 1e9f, 1e9f, 1e9f, 1e9f};
         float high[6] = {-1e9f, -1e9f, -1e9f, -1e9f, -1e9f, -1e9f};
-        for (const SpriteParticle& sprite : spriteField) {
+        for (const SpriteParticle& sprite : spriteState.spriteField) {
             const float values[6] = {sprite.x, sprite.y, sprite.z, sprite.vx, sprite.vy, sprite.vz};
             for (int f = 0; f < 6; ++f) {
                 ASSERT_TRUE(IsWhole(values[f])) << "field " << f << " = " << values[f];
@@ -81,23 +82,23 @@ TEST(SpriteMotion, EachSpriteMovesByItsVelocityOver160PerSecond) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.frameSeconds << " s, velocity " << c.velocity);
-        ResetSpriteField();
+        ResetScene();
         // Every axis of sprite 0 and the last sprite, the others at rest.
         for (int i : {0, kSpriteCount - 1}) {
-            spriteField[i] = {3.0f, 4.0f, 5.0f, c.velocity, c.velocity, c.velocity};
+            spriteState.spriteField[i] = {3.0f, 4.0f, 5.0f, c.velocity, c.velocity, c.velocity};
         }
         frameSeconds = c.frameSeconds;
         DrawSpriteField();
         for (int i : {0, kSpriteCount - 1}) {
-            EXPECT_NEAR(spriteField[i].x, 3.0f + c.expectedStep, 1e-6);
-            EXPECT_NEAR(spriteField[i].y, 4.0f + c.expectedStep, 1e-6);
-            EXPECT_NEAR(spriteField[i].z, 5.0f + c.expectedStep, 1e-6);
-            EXPECT_EQ(spriteField[i].vx, c.velocity);
+            EXPECT_NEAR(spriteState.spriteField[i].x, 3.0f + c.expectedStep, 1e-6);
+            EXPECT_NEAR(spriteState.spriteField[i].y, 4.0f + c.expectedStep, 1e-6);
+            EXPECT_NEAR(spriteState.spriteField[i].z, 5.0f + c.expectedStep, 1e-6);
+            EXPECT_EQ(spriteState.spriteField[i].vx, c.velocity);
         }
         if (c.expectedStep == 0.0f) {
-            EXPECT_EQ(spriteField[0].x, 3.0f);  // not even a rounding step
+            EXPECT_EQ(spriteState.spriteField[0].x, 3.0f);  // not even a rounding step
         }
-        EXPECT_EQ(spriteField[1].x, 0.0f);
+        EXPECT_EQ(spriteState.spriteField[1].x, 0.0f);
     }
     frameSeconds = 0.0f;
 }
@@ -111,49 +112,47 @@ TEST(LatticeAngles, GrowFiveStepsPerCall) {
     const Case cases[] = {{0.0f, 0.0f, 0.0f}, {0.5f, 5.0f, 2.5f}, {0.02f, 0.2f, 0.1f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frameSeconds);
-        ResetCubeLattice();
+        ResetScene();
         frameSeconds = c.frameSeconds;
         DrawCubeLattice();
-        EXPECT_NEAR(latticeSpinA, c.spin, 1e-5);
-        EXPECT_NEAR(latticeSpinB, c.spin, 1e-5);
-        EXPECT_NEAR(latticeYaw, c.yaw, 1e-5);
+        EXPECT_NEAR(latticeState.latticeSpinA, c.spin, 1e-5);
+        EXPECT_NEAR(latticeState.latticeSpinB, c.spin, 1e-5);
+        EXPECT_NEAR(latticeState.latticeYaw, c.yaw, 1e-5);
         // Never wrapped: a second call goes on from there.
         DrawCubeLattice();
-        EXPECT_NEAR(latticeSpinA, 2 * c.spin, 1e-5);
-        EXPECT_NEAR(latticeYaw, 2 * c.yaw, 1e-5);
+        EXPECT_NEAR(latticeState.latticeSpinA, 2 * c.spin, 1e-5);
+        EXPECT_NEAR(latticeState.latticeYaw, 2 * c.yaw, 1e-5);
     }
     frameSeconds = 0.0f;
 }
 
 TEST(TunnelAngle, GrowsHalfADegreePerDrawnFrame) {
-    ResetTunnel();
+    ResetScene();
     CreateTunnelQuadrics();
-    ASSERT_NE(tunnelQuadricA, nullptr);
-    ASSERT_NE(tunnelQuadricB, nullptr);
-    EXPECT_EQ(tunnelAngle, 0.0f);
+    ASSERT_NE(tunnelState.tunnelQuadricA, nullptr);
+    ASSERT_NE(tunnelState.tunnelQuadricB, nullptr);
+    EXPECT_EQ(tunnelState.tunnelAngle, 0.0f);
     // Per frame, not per second: frame time plays no part.
     frameSeconds = 3.0f;
     for (int frame = 0; frame < 120; ++frame) DrawTunnelBackdrop();
-    EXPECT_EQ(tunnelAngle, 60.0f);
+    EXPECT_EQ(tunnelState.tunnelAngle, 60.0f);
     frameSeconds = 0.0f;
 }
 
 TEST(TunnelAngle, LayerWithoutQuadricIsLeftOutAndTheAngleStillTurns) {
-    ResetTunnel();
+    ResetScene();
     CreateTunnelQuadrics();
-    gluDeleteQuadric(tunnelQuadricA);
-    tunnelQuadricA = nullptr;
+    gluDeleteQuadric(tunnelState.tunnelQuadricA);
+    tunnelState.tunnelQuadricA = nullptr;
     DrawTunnelBackdrop();  // would crash in gluSphere on the missing quadric
-    EXPECT_EQ(tunnelAngle, 0.5f);
-    ResetTunnel();
+    EXPECT_EQ(tunnelState.tunnelAngle, 0.5f);
+    ResetScene();
     DrawTunnelBackdrop();
-    EXPECT_EQ(tunnelAngle, 0.5f);
+    EXPECT_EQ(tunnelState.tunnelAngle, 0.5f);
 }
 
 TEST(StartUp, AnglesSurviveAndTheFieldAndAnchorsArePlacedAgain) {
-    ResetCubeLattice();
-    ResetTunnel();
-    ResetOverlays();
+    ResetScene();
     CreateTunnelQuadrics();
     frameSeconds = 0.5f;
     DrawCubeLattice();
@@ -166,15 +165,15 @@ TEST(StartUp, AnglesSurviveAndTheFieldAndAnchorsArePlacedAgain) {
     CreateTunnelQuadrics();
     PlaceOverlayAnchors();
 
-    EXPECT_EQ(latticeSpinA, 5.0f);
-    EXPECT_EQ(latticeSpinB, 5.0f);
-    EXPECT_EQ(latticeYaw, 2.5f);
-    EXPECT_EQ(tunnelAngle, 0.5f);
-    EXPECT_NE(tunnelQuadricA, nullptr);
-    EXPECT_NE(tunnelQuadricB, nullptr);
-    EXPECT_EQ(spriteField[0].x, firstStartField[0].x);
-    EXPECT_EQ(spriteField[kSpriteCount - 1].z, firstStartField[kSpriteCount - 1].z);
-    for (const OverlayAnchor& anchor : overlayAnchors) {
+    EXPECT_EQ(latticeState.latticeSpinA, 5.0f);
+    EXPECT_EQ(latticeState.latticeSpinB, 5.0f);
+    EXPECT_EQ(latticeState.latticeYaw, 2.5f);
+    EXPECT_EQ(tunnelState.tunnelAngle, 0.5f);
+    EXPECT_NE(tunnelState.tunnelQuadricA, nullptr);
+    EXPECT_NE(tunnelState.tunnelQuadricB, nullptr);
+    EXPECT_EQ(spriteState.spriteField[0].x, firstStartField[0].x);
+    EXPECT_EQ(spriteState.spriteField[kSpriteCount - 1].z, firstStartField[kSpriteCount - 1].z);
+    for (const OverlayAnchor& anchor : overlayState.overlayAnchors) {
         EXPECT_EQ(anchor.x, 0.0f);
         EXPECT_EQ(anchor.y, 0.0f);
         EXPECT_EQ(anchor.z, 1.5f);

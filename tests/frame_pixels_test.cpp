@@ -33,6 +33,7 @@
 #include "scene/sprite_field.h"
 #include "scene/textures.h"
 #include "scene/tunnel.h"
+#include "scene/scene_reset.h"
 #include "platform/egl/offscreen_gl.h"
 #include "tests/support/frame_pictures.h"
 #include "tests/support/render_setup.h"
@@ -155,12 +156,7 @@ struct DrawnFrames {
 DrawnFrames DrawHeldFrames(int width, int height) {
     DrawnFrames drawn;
     DoubleReset();
-    ResetDirector();
-    ResetSpriteField();
-    ResetCubeLattice();
-    ResetTunnel();
-    ResetOverlays();
-    ResetSceneTextures();
+    ResetScene();
     if (!OpenShowContext(width, height)) return drawn;
     drawn.renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     drawn.version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -169,9 +165,9 @@ DrawnFrames DrawHeldFrames(int width, int height) {
     DoubleSetClock(0);
     InitScene();
     for (const HeldFrame& held : kHeldFrames) {
-        latticeYaw = held.yaw;
-        latticeSpinA = latticeSpinB = held.spin;
-        tunnelAngle = held.tunnelAngle;
+        latticeState.latticeYaw = held.yaw;
+        latticeState.latticeSpinA = latticeState.latticeSpinB = held.spin;
+        tunnelState.tunnelAngle = held.tunnelAngle;
         frameSeconds = held.frameSeconds;
         if (held.phase == kTunnelAlone) {
             DrawTunnelAlone();
@@ -184,7 +180,7 @@ DrawnFrames DrawHeldFrames(int width, int height) {
         }
         drawn.frames.push_back({width, height, ReadRgba(width, height)});
     }
-    ResetTunnel();
+    ResetScene();
     CloseOffscreenGL();
     return drawn;
 }

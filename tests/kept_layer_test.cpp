@@ -32,6 +32,7 @@
 #include "scene/textures.h"
 #include "scene/timeline.h"
 #include "scene/tunnel.h"
+#include "scene/scene_reset.h"
 #include "tests/support/render_setup.h"
 
 namespace {
@@ -61,11 +62,11 @@ const Pose kPoses[kShowPhaseCount] = {
 SpriteParticle savedField[kSpriteCount];
 
 void SetPose(int phase) {
-    latticeYaw = kPoses[phase].yaw;
-    latticeSpinA = latticeSpinB = kPoses[phase].spin;
-    tunnelAngle = kPoses[phase].tunnelAngle;
+    latticeState.latticeYaw = kPoses[phase].yaw;
+    latticeState.latticeSpinA = latticeState.latticeSpinB = kPoses[phase].spin;
+    tunnelState.tunnelAngle = kPoses[phase].tunnelAngle;
     frameSeconds = kPoses[phase].frameSeconds;
-    std::memcpy(spriteField, savedField, sizeof spriteField);
+    std::memcpy(spriteState.spriteField, savedField, sizeof spriteState.spriteField);
 }
 
 std::vector<unsigned char> ReadRgba(int width, int height) {
@@ -216,24 +217,17 @@ void StartShow(int width, int height, bool withForeignTextures = false) {
     // A field of its own, the same for every drawing.
     std::srand(7);
     SeedSpriteField();
-    std::memcpy(savedField, spriteField, sizeof savedField);
+    std::memcpy(savedField, spriteState.spriteField, sizeof savedField);
 }
 
 class KeptLayers : public testing::Test {
 protected:
     void SetUp() override {
         DoubleReset();
-        ResetDirector();
-        ResetSpriteField();
-        ResetCubeLattice();
-        ResetTunnel();
-        ResetOverlays();
-        ResetSceneTextures();
-        RefuseKeptLayers(false);
+        ResetScene();
     }
     void TearDown() override {
-        RefuseKeptLayers(false);
-        ResetTunnel();
+        ResetScene();
         CloseOffscreenGL();
     }
 };
@@ -290,16 +284,17 @@ TEST_F(KeptLayers, TheWarmUpChangesNoFrame) {
     lastFrameMs = 1000;
     frameSeconds = 0.0f;
     for (int frame = 0; frame < 12; ++frame) {
-        const float angle = tunnelAngle;
+        const float angle = tunnelState.tunnelAngle;
         RenderFrame();
         const std::vector<unsigned char> rendered = ReadRgba(640, 480);
-        const float angleAfter = tunnelAngle;
-        tunnelAngle = angle;
+        const float angleAfter = tunnelState.tunnelAngle;
+        tunnelState.tunnelAngle = angle;
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glLoadIdentity();
         DrawShowMoment(1000);
         EXPECT_EQ(DifferingBytes(rendered, ReadRgba(640, 480)), 0u) << "frame " << frame + 1;
-        EXPECT_EQ(tunnelAngle, angleAfter) << "frame " << frame + 1 << ": the warm-up moved the tunnel";
+        EXPECT_EQ(tunnelState.tunnelAngle, angleAfter)
+            << "frame " << frame + 1 << ": the warm-up moved the tunnel";
     }
 }
 

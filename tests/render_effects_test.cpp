@@ -17,6 +17,7 @@
 #include "scene/sprite_field.h"
 #include "scene/textures.h"
 #include "scene/tunnel.h"
+#include "scene/scene_reset.h"
 #include "platform/egl/offscreen_gl.h"
 #include "tests/support/render_setup.h"
 
@@ -45,10 +46,7 @@ void Unproject(int width, int height, int px, int py, double depth, double* x, d
 
 // Every effect back to program start, then a start-up's placements.
 void StartEffects() {
-    ResetSpriteField();
-    ResetCubeLattice();
-    ResetTunnel();
-    ResetOverlays();
+    ResetScene();
     std::srand(1);
     SeedSpriteField();
     CreateTunnelQuadrics();
@@ -76,7 +74,7 @@ protected:
         StartEffects();
     }
     void TearDown() override {
-        ResetTunnel();
+        ResetScene();
         CloseOffscreenGL();
         frameSeconds = 0.0f;
     }
@@ -220,7 +218,7 @@ GLuint MakeCheckerTexture() {
 }
 
 Frame DrawTunnelAt(float angle, int width, int height) {
-    tunnelAngle = angle;
+    tunnelState.tunnelAngle = angle;
     ClearFrame();
     DrawTunnelBackdrop();
     return ReadFrame(width, height);
@@ -258,7 +256,7 @@ TEST_F(RenderTest, GreyChecksSpinAboutTheLineOfSight) {
     sceneTextures[kSlotCheckerboard] = MakeCheckerTexture();
     const Frame still = DrawTunnelAt(0.0f, width_, height_);
     const Frame turned = DrawTunnelAt(30.0f, width_, height_);
-    EXPECT_EQ(tunnelAngle, 30.5f);
+    EXPECT_EQ(tunnelState.tunnelAngle, 30.5f);
 
     // Green is the grey layer alone. A turn of the pattern about the view
     // axis turns the picture about its centre, counter-clockwise on screen
@@ -302,8 +300,8 @@ TEST_F(RenderTest, SpriteShowsUprightWhereTheFieldPutsItThenMoves) {
 
     // Every sprite but one behind the camera; that one at eye (3, 2, -10),
     // fast enough to leave the view in one half-second frame.
-    for (SpriteParticle& sprite : spriteField) sprite = {0.0f, 0.0f, 100.0f, 0.0f, 0.0f, 0.0f};
-    spriteField[0] = {10.5f, 5.0f, 20.0f, 16000.0f, 0.0f, 0.0f};
+    for (SpriteParticle& sprite : spriteState.spriteField) sprite = {0.0f, 0.0f, 100.0f, 0.0f, 0.0f, 0.0f};
+    spriteState.spriteField[0] = {10.5f, 5.0f, 20.0f, 16000.0f, 0.0f, 0.0f};
     frameSeconds = 0.5f;
 
     ClearFrame();
@@ -326,7 +324,7 @@ TEST_F(RenderTest, SpriteShowsUprightWhereTheFieldPutsItThenMoves) {
     EXPECT_TRUE(IsBlack(first.At(width_ / 2, height_ / 2)));
 
     // Drawn before it moved: only the next frame shows it gone, 50 units on.
-    EXPECT_NEAR(spriteField[0].x, 60.5f, 1e-3);
+    EXPECT_NEAR(spriteState.spriteField[0].x, 60.5f, 1e-3);
     ClearFrame();
     DrawSpriteField();
     const Frame second = Read();
