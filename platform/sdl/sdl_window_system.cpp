@@ -35,6 +35,7 @@
 #include "platform/sdl/sdl_display_choice.h"
 #include "platform/sdl/sdl_kept_window.h"
 #include "platform/sdl/sdl_mode_emulation.h"
+#include "platform/sdl/sdl_music_clock.h"
 #include "platform/sdl/sdl_wm_desktop.h"
 #include "platform/window_system.h"
 
@@ -340,6 +341,7 @@ bool SwapBuffers(HDC dc) {
     if (!IsOwnCurrentWindow((HWND)dc)) return false;
     if (SdlEmulationActive()) SdlEmulationPresent(backend.window);
     else SDL_GL_SwapWindow(backend.window);
+    SdlClockFramePresented();
     return true;
 }
 
