@@ -39,6 +39,10 @@ packages=(
   # ...and the music under Wine: its MP3 decoder is GStreamer's, its sound
   # device a PulseAudio null sink that the test records.
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good pulseaudio pulseaudio-utils
+  # music against picture on real sound servers (tests/e2e/music_sync.sh):
+  # PulseAudio (above, with pactl and parec), and PipeWire with its session
+  # manager and its PulseAudio server, on a session bus of their own
+  pipewire pipewire-bin wireplumber pipewire-pulse dbus
   # sanitizers and fuzzing: clang with libFuzzer and its sanitizer runtimes
   # (GCC's ASan and UBSan runtimes come with g++)
   clang-14 libclang-rt-14-dev
