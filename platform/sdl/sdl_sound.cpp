@@ -26,12 +26,45 @@ namespace {
 const int kOutputChannels = 2;
 const int kBufferSamples = 2048;  // per channel, about 46 ms at 44.1 kHz
 
+// SDL's audio drivers as the clock sees them. A buffer's way from the
+// mixer to leaving the output: SDL's PulseAudio and PipeWire drivers ask
+// the mixer for a buffer when the server is about to need it (PulseAudio's
+// target length is one buffer, refilled when half of it is free; PipeWire
+// asks in its cycle), and measured on both servers a buffer starts to leave
+// the sink within a few milliseconds of the mixer's hook; other drivers
+// keep one buffer queued ahead of the one being mixed. Neither counts a
+// sound card's own delay, which SDL 2 does not report. The disk and dummy
+// drivers have no listener and only pace themselves with sleeps, which a
+// busy machine stretches: the clock does not follow them.
+struct DriverTiming {
+    const char* name;
+    bool followed;
+    int queuedBuffers;
+};
+
+// clang-format off
+const DriverTiming driverTimings[] = {
+    {"pulseaudio", true,  0},
+    {"pipewire",   true,  0},
+    {"disk",       false, 0},
+    {"dummy",      false, 0},
+};
+// clang-format on
+const DriverTiming otherDriverTiming = {"", true, 1};
+
+const DriverTiming& TimingOf(const char* driver) {
+    for (const DriverTiming& timing : driverTimings) {
+        if (driver && std::strcmp(driver, timing.name) == 0) return timing;
+    }
+    return otherDriverTiming;
+}
+
 struct SoundState {
     bool audioOpen;
     bool toldNoSound;  // the line on standard error is said once a process
     int rate;          // frames a second, and bytes a frame, as the output got them
     int frameBytes;
-    int queuedBuffers;  // buffers queued in the output ahead of the one mixed
+    const DriverTiming* timing;  // of the driver SDL opened
     // The clock's number of the latest start of the music; when it moves
     // on, the audio thread counts the music's frames from 0 again.
     SDL_atomic_t playCount;
@@ -78,20 +111,6 @@ Mix_MusicType MusicTypeOf(const unsigned char* head, size_t length) {
     return MUS_NONE;
 }
 
-// How long a buffer takes from the mixer to leaving the output. SDL's
-// PulseAudio and PipeWire drivers ask the mixer for a buffer when the
-// server is about to need it (PulseAudio's target length is one buffer,
-// refilled when half of it is free; PipeWire asks in its cycle): measured
-// on both servers, a buffer starts to leave the sink within a few
-// milliseconds of the mixer's hook. Other drivers keep one buffer queued
-// ahead of the one being mixed. Neither counts a sound card's own delay,
-// which SDL 2 does not report.
-int QueuedBuffers() {
-    const char* driver = SDL_GetCurrentAudioDriver();
-    bool onDemand = driver && (std::strcmp(driver, "pulseaudio") == 0 || std::strcmp(driver, "pipewire") == 0);
-    return onDemand ? 0 : 1;
-}
-
 // Mix_SetPostMix's hook, on the audio thread with the device locked (the
 // lock is recursive, so the mixer may be asked whether music plays): every
 // buffer of music tells the clock where in the music it is.
@@ -112,7 +131,7 @@ void SDLCALL NoteMixedBuffer(void*, Uint8*, int length) {
     }
     int frames = length / sound.frameBytes;
     SdlClockMusicMixed(play, now, sound.musicFrames, frames, sound.rate,
-                       (int64_t)sound.queuedBuffers * frames * 1000000 / sound.rate);
+                       (int64_t)sound.timing->queuedBuffers * frames * 1000000 / sound.rate);
     sound.musicFrames += frames;
     sound.musicMixed = true;
 }
@@ -157,10 +176,10 @@ bool FSOUND_Init(int mixRate, int channels, unsigned) {
     }
     sound.rate = rate;
     sound.frameBytes = outputChannels * (SDL_AUDIO_BITSIZE(format) / 8);
-    sound.queuedBuffers = QueuedBuffers();
+    sound.timing = &TimingOf(SDL_GetCurrentAudioDriver());
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG | MIX_INIT_FLAC);
     Mix_AllocateChannels(channels);
-    Mix_SetPostMix(NoteMixedBuffer, nullptr);
+    if (sound.timing->followed) Mix_SetPostMix(NoteMixedBuffer, nullptr);
     sound.audioOpen = true;
     SdlAtExit(CloseAudio);
     return true;
@@ -188,7 +207,7 @@ int FSOUND_Stream_Play(int, FSOUND_STREAM* stream) {
     // the music is in the mixer's hands. The count is set before the mixer
     // can play a buffer of the new music, under the device lock it takes.
     Mix_HaltMusic();
-    SDL_AtomicSet(&sound.playCount, SdlClockFollowMusic());
+    if (sound.timing->followed) SDL_AtomicSet(&sound.playCount, SdlClockFollowMusic());
     if (Mix_PlayMusic((Mix_Music*)stream, 0) != 0) {
         SdlClockStopMusic();
         return -1;

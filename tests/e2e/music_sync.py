@@ -25,11 +25,13 @@
 #
 # The moment a sample left the sink: the sink plays at a steady rate, so
 # sample n left at T0 + n / rate. Each read of the recorder arrives some
-# time after its last sample left; the least delayed read gives T0. The
+# time after its last sample left; the least delayed read near the sample
+# gives T0. The
 # phase's first frame is found by what the frames show, not by the show's
 # clock: among the signatures (swap_picture_preload.c) of the frames around
-# the burst, the first that jumps away from the steady motion before it (a
-# phase change is a cut; the motion within a settled phase is gradual).
+# the burst, the one nearest the burst that jumps away from the steady
+# motion before it (a phase change is a cut; the motion within a settled
+# phase is gradual).
 import os
 import signal
 import struct
@@ -42,18 +44,20 @@ RATE = 44100
 BURSTS_S = (0, 8, 16, 24, 32)
 BURST_S = 0.040
 TRACK_S = 43
+# The reads of the recorder this close to a burst date it.
+ORIGIN_NEAR_S = 2.0
 # Frames this far either side of a burst are searched for its phase change.
 SEARCH_S = 3.5
-# A phase change is the first frame that differs from the one before by
+# A phase change is a frame that differs from the one before by
 # CUT_MIN_STEP or more (the mean difference of the signature's values, out
-# of 255), and by CUT_OVER_STEADY times the largest step of the
-# STEADY_FRAMES frames before it (or of those in the search). Within a phase the signature moves by
-# less than 4 from frame to frame once the phase has settled; the changes
-# measured 8 to 75. The lattice's first second moves more (up to 18), but
-# only after the change that began it.
-CUT_MIN_STEP = 5.0
-CUT_OVER_STEADY = 3.0
-STEADY_FRAMES = 5
+# of 255), and by CUT_OVER_STEADY times the largest step of the frames in
+# the STEADY_S before it. Within a settled phase the signature moved by at
+# most 4.4 from frame to frame (frames of up to 0.6 s on a loaded machine);
+# the changes measured 8.4 to 75. The lattice's first second moves more (up
+# to 18), but right after the change that began it.
+CUT_MIN_STEP = 6.0
+CUT_OVER_STEADY = 2.0
+STEADY_S = 1.5
 
 
 def write_track(path):
@@ -101,13 +105,16 @@ def burst_times(raw_path, stamps_path):
     """CLOCK_MONOTONIC ns at which each burst's first sample left the sink."""
     samples = np.fromfile(raw_path, dtype="<i2").astype(np.int32)
     stamps = np.loadtxt(stamps_path, dtype=np.int64, ndmin=2)
-    # T0: the earliest that sample 0 can have left, by the least delayed read.
-    origin = np.min(stamps[:, 0] - stamps[:, 1] * 1e9 / RATE)
+    # When sample 0 left, by each read: the least delayed read among those
+    # near a burst dates it. Near, because a sink starved of the CPU can
+    # skip time, after which the monitor's count of samples runs behind.
+    origins = stamps[:, 0] - stamps[:, 1] * 1e9 / RATE
     loud = np.flatnonzero(np.abs(samples) > 0.25 * 32767)
     times, last = [], -RATE
     for index in loud:
         if index - last > RATE:  # a new burst: a second of quiet before it
-            times.append(origin + index * 1e9 / RATE)
+            close = np.abs(stamps[:, 1] - index) <= ORIGIN_NEAR_S * RATE
+            times.append(np.min(origins[close] if close.any() else origins) + index * 1e9 / RATE)
         last = index
     return times
 
@@ -125,13 +132,17 @@ def read_swaps(path):
 
 def phase_cut(swaps, around_ns):
     """Index into swaps of the first frame of the phase that starts near
-    around_ns, or None."""
+    around_ns, or None: of the frames that jump away from the steady motion
+    before them, the nearest to around_ns (a stalled frame can jump too,
+    far from the burst)."""
     near = [i for i, (ns, _, _) in enumerate(swaps) if abs(ns - around_ns) <= SEARCH_S * 1e9]
     steps = [np.abs(swaps[i][2] - swaps[i - 1][2]).mean() if i > 0 else 0.0 for i in near]
+    cuts = []
     for k in range(2, len(near)):
-        if steps[k] >= max(CUT_MIN_STEP, CUT_OVER_STEADY * max(steps[max(1, k - STEADY_FRAMES):k])):
-            return near[k]
-    return None
+        before = [steps[j] for j in range(1, k) if swaps[near[k]][0] - swaps[near[j]][0] < STEADY_S * 1e9]
+        if steps[k] >= max([CUT_MIN_STEP] + [CUT_OVER_STEADY * step for step in before]):
+            cuts.append(near[k])
+    return min(cuts, key=lambda i: abs(swaps[i][0] - around_ns)) if cuts else None
 
 
 def offsets(swap_log, raw_path, stamps_path):

@@ -129,7 +129,13 @@ play_run() {
   "${SYNC[@]}" record "$run/sound.raw" "$run/sound.stamps" -- \
     parec -d show.monitor --raw --format=s16le --rate=44100 --channels=1 --latency-msec=10 &
   RECORD_PID=$!
-  sleep 0.5
+  # The recorder must hear the sink before the show starts: the burst at 0 s
+  # dates the music's start.
+  local deadline=$((SECONDS + 20))
+  until [ -s "$run/sound.stamps" ]; do
+    kill -0 "$RECORD_PID" 2>/dev/null && [ $SECONDS -lt $deadline ] || fail "$label: the recorder did not start"
+    sleep 0.1
+  done
   start_show --music "$TRACK" SDL_AUDIODRIVER="$driver" AMBRELUNE_SWAP_LOG="$run/swaps.log" LD_PRELOAD="$PRELOAD"
   local id shown
   id=$(wait_window ogl 30)
