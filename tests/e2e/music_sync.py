@@ -12,6 +12,9 @@
 #       on its standard output), keeps the samples in RAW and, in STAMPS,
 #       the CLOCK_MONOTONIC moment of each read with the sample count by
 #       then; ends, keeping all, on SIGTERM
+#   music_sync.py heard RAW
+#       how many bursts RAW holds so far (the show's clock follows the
+#       music, so the test waits for the music rather than the wall clock)
 #   music_sync.py offsets SWAP_LOG RAW STAMPS
 #       one line per phase change heard and seen:
 #         "<window> <at_s> <offset_ms> <frame_ms>"
@@ -101,6 +104,17 @@ def time_ns():
     return time.clock_gettime_ns(time.CLOCK_MONOTONIC)
 
 
+def burst_starts(samples):
+    """Sample index of each burst's first sample."""
+    loud = np.flatnonzero(np.abs(samples) > 0.25 * 32767)
+    starts, last = [], -RATE
+    for index in loud:
+        if index - last > RATE:  # a new burst: a second of quiet before it
+            starts.append(index)
+        last = index
+    return starts
+
+
 def burst_times(raw_path, stamps_path):
     """CLOCK_MONOTONIC ns at which each burst's first sample left the sink."""
     samples = np.fromfile(raw_path, dtype="<i2").astype(np.int32)
@@ -109,13 +123,10 @@ def burst_times(raw_path, stamps_path):
     # near a burst dates it. Near, because a sink starved of the CPU can
     # skip time, after which the monitor's count of samples runs behind.
     origins = stamps[:, 0] - stamps[:, 1] * 1e9 / RATE
-    loud = np.flatnonzero(np.abs(samples) > 0.25 * 32767)
-    times, last = [], -RATE
-    for index in loud:
-        if index - last > RATE:  # a new burst: a second of quiet before it
-            close = np.abs(stamps[:, 1] - index) <= ORIGIN_NEAR_S * RATE
-            times.append(np.min(origins[close] if close.any() else origins) + index * 1e9 / RATE)
-        last = index
+    times = []
+    for index in burst_starts(samples):
+        close = np.abs(stamps[:, 1] - index) <= ORIGIN_NEAR_S * RATE
+        times.append(np.min(origins[close] if close.any() else origins) + index * 1e9 / RATE)
     return times
 
 
@@ -169,10 +180,14 @@ def main(argv):
         write_track(argv[2])
     elif len(argv) > 5 and argv[1] == "record" and argv[4] == "--":
         record(argv[2], argv[3], argv[5:])
+    elif len(argv) == 3 and argv[1] == "heard":
+        count = os.path.getsize(argv[2]) // 2 if os.path.exists(argv[2]) else 0
+        samples = np.fromfile(argv[2], dtype="<i2", count=count) if count else np.zeros(0, np.int16)
+        print(len(burst_starts(samples.astype(np.int32))))
     elif len(argv) == 5 and argv[1] == "offsets":
         offsets(argv[2], argv[3], argv[4])
     else:
-        sys.stderr.write("usage: music_sync.py track WAV | record RAW STAMPS -- RECORDER... | "
+        sys.stderr.write("usage: music_sync.py track WAV | record RAW STAMPS -- RECORDER... | heard RAW | "
                          "offsets SWAP_LOG RAW STAMPS\n")
         return 2
     return 0

@@ -9,7 +9,7 @@
 #
 # Per sound server and SDL driver: three cold starts (the change at 8 s),
 # the first of them restarted by F1 after it (the changes at 8, 16, 24 and
-# 32 s of the new window). Then the same with two busy processes competing
+# 32 s of the new window), each watched until its last burst has been heard. Then the same with two busy processes competing
 # for the CPU, on SDL's PulseAudio driver. Holds: the median |offset| at the
 # cold show's 8 s, and at each change after F1, within 45 ms; under the
 # load within 90 ms. Each start and each process is ended by its PID.
@@ -112,11 +112,18 @@ stop_busy() {
   BUSY_PIDS=()
 }
 
-# sleep_until T: until T seconds (date +%s.%N) have come.
-sleep_until() {
-  local left
-  left=$(awk -v t="$1" -v now="$(date +%s.%N)" 'BEGIN {d = t - now; printf "%.2f", (d > 0 ? d : 0)}')
-  sleep "$left"
+# hear_bursts RAW COUNT SECONDS LABEL: until the recording holds COUNT
+# bursts, then 2 s more for the frames of a picture behind the sound. The
+# show's clock follows the music, so a music that falls behind makes the
+# show longer: the wait is for the music, within SECONDS.
+hear_bursts() {
+  local deadline=$((SECONDS + $3))
+  until [ "$("${SYNC[@]}" heard "$1")" -ge "$2" ]; do
+    kill -0 "$SHOW_PID" 2>/dev/null || fail "$4: the show ended early: $(cat "$WORK/show.err")"
+    [ $SECONDS -lt $deadline ] || { echo "$4: $2 bursts not heard within $3 s" >&2; return 0; }
+    sleep 0.5
+  done
+  sleep 2
 }
 
 # play_run LABEL DRIVER F1: one start of the show with the track, recorded;
@@ -137,16 +144,15 @@ play_run() {
     sleep 0.1
   done
   start_show --music "$TRACK" SDL_AUDIODRIVER="$driver" AMBRELUNE_SWAP_LOG="$run/swaps.log" LD_PRELOAD="$PRELOAD"
-  local id shown
+  local id
   id=$(wait_window ogl 30)
-  shown=$(date +%s.%N)
-  sleep_until "$(awk -v t="$shown" 'BEGIN {printf "%.3f", t + 10}')"
+  # The cold show's bursts at 0 and 8 s; after F1 five more.
+  hear_bursts "$run/sound.raw" 2 30 "$label"
   if [ "$f1" = 1 ]; then
     xdotool windowfocus "$id" 2>/dev/null || true
     key F1
     wait_window Ambrelune 30 >/dev/null
-    shown=$(date +%s.%N)
-    sleep_until "$(awk -v t="$shown" 'BEGIN {printf "%.3f", t + 34.5}')"
+    hear_bursts "$run/sound.raw" 7 75 "$label"
   fi
   kill -0 "$SHOW_PID" 2>/dev/null || fail "$label: the show ended early: $(cat "$WORK/show.err")"
   kill "$SHOW_PID" 2>/dev/null || true
