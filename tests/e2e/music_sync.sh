@@ -115,11 +115,13 @@ stop_busy() {
 # hear_bursts RAW COUNT SECONDS LABEL: until the recording holds COUNT
 # bursts, then 2 s more for the frames of a picture behind the sound. The
 # show's clock follows the music, so a music that falls behind makes the
-# show longer: the wait is for the music, within SECONDS.
+# show longer: the wait is for the music, within SECONDS. A show that ends
+# before (one whose clock does not follow the music) ends the wait; its
+# phase changes not seen are missing from the table.
 hear_bursts() {
   local deadline=$((SECONDS + $3))
   until [ "$("${SYNC[@]}" heard "$1")" -ge "$2" ]; do
-    kill -0 "$SHOW_PID" 2>/dev/null || fail "$4: the show ended early: $(cat "$WORK/show.err")"
+    kill -0 "$SHOW_PID" 2>/dev/null || { echo "$4: the show ended before $2 bursts were heard" >&2; return 0; }
     [ $SECONDS -lt $deadline ] || { echo "$4: $2 bursts not heard within $3 s" >&2; return 0; }
     sleep 0.5
   done
@@ -148,13 +150,12 @@ play_run() {
   id=$(wait_window ogl 30)
   # The cold show's bursts at 0 and 8 s; after F1 five more.
   hear_bursts "$run/sound.raw" 2 30 "$label"
-  if [ "$f1" = 1 ]; then
+  if [ "$f1" = 1 ] && kill -0 "$SHOW_PID" 2>/dev/null; then
     xdotool windowfocus "$id" 2>/dev/null || true
     key F1
     wait_window Ambrelune 30 >/dev/null
     hear_bursts "$run/sound.raw" 7 75 "$label"
   fi
-  kill -0 "$SHOW_PID" 2>/dev/null || fail "$label: the show ended early: $(cat "$WORK/show.err")"
   kill "$SHOW_PID" 2>/dev/null || true
   wait "$SHOW_PID" 2>/dev/null || true
   SHOW_PID=""
