@@ -100,6 +100,19 @@ TEST(MusicClock, WaitsForTheFirstSampleAndRunsOnAloneWhenTheMusicStops) {
     EXPECT_EQ(Reading(start + 1090 * kMs), 5000 + 1090 - 46 - 2);
 }
 
+TEST(MusicClock, AnOutputThatFallsSilentForGoodHoldsTheShowOnlyABit) {
+    ResetMusicClock();
+    Reading(0);
+    FollowMusicFrom(0);
+    for (int64_t at = 0; at <= 2000 * kMs; at += kBufferUs) Mixed(at, at);
+    // The last buffer, handed at 1978 ms, has left by 2070 ms; nothing
+    // follows. The clock waits there for a second, then runs on alone.
+    EXPECT_NEAR(Reading(2500 * kMs), 2024, kMusicClockBoundUs / kMs);
+    EXPECT_NEAR(Reading(2900 * kMs), 2024, kMusicClockBoundUs / kMs);
+    int64_t resumed = Reading(3200 * kMs);
+    EXPECT_EQ(Reading(8200 * kMs), resumed + 5000);
+}
+
 TEST(MusicClock, AFrameIsDrawnForTheMiddleOfItsTimeOnTheScreen) {
     ResetMusicClock();
     const int64_t start = 0;

@@ -47,9 +47,13 @@ int64_t FrameLeadUs() {
     return sorted[state.frameLeads / 2];
 }
 
-// How much of the music has left the output at `counterUs`.
+// The music's position minus the moment, by the least delayed observation.
 int64_t AheadUs() { return *std::max_element(state.aheadUs, state.aheadUs + state.observations); }
 
+// The moment the output has played all it was handed.
+int64_t DryAtUs() { return state.handedEndUs - AheadUs(); }
+
+// How much of the music has left the output at `counterUs`.
 int64_t PlayedUs(int64_t counterUs) {
     return std::clamp<int64_t>(counterUs + AheadUs(), 0, std::max<int64_t>(state.handedEndUs, 0));
 }
@@ -68,7 +72,7 @@ void FollowMusicFrom(uint64_t nowUs) {
 void MusicPositionSeen(uint64_t atUs, int64_t positionUs, int64_t handedEndUs) {
     if (!state.following) return;
     // The moment the output would have played all it had been handed.
-    if (state.observations > 0 && (int64_t)atUs > state.handedEndUs - AheadUs() + kMusicClockGapUs) {
+    if (state.observations > 0 && (int64_t)atUs > DryAtUs() + kMusicClockGapUs) {
         state.observations = 0;
         state.nextObservation = 0;
     }
@@ -100,7 +104,7 @@ uint32_t MusicClockReading(uint64_t counterUs) {
         state.frameReadUs = counter;
     }
     int64_t clock = counter + state.offsetUs;
-    if (state.following && state.observations > 0) {
+    if (state.following && state.observations > 0 && counter <= DryAtUs() + kMusicClockStaleUs) {
         int64_t target = state.musicOriginUs + PlayedUs(counter) + FrameLeadUs();
         if (target - clock > kMusicClockBoundUs || clock - target > kMusicClockBoundUs) {
             state.offsetUs += target - clock;

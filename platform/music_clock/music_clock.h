@@ -21,6 +21,10 @@ const int64_t kMusicClockBoundUs = 10000;
 // fell behind.
 const int kMusicClockObservations = 8;
 const int64_t kMusicClockGapUs = 15000;
+// An output that has played all it was handed and gets nothing more for
+// this long (a lost device, a dead server) no longer holds the show: the
+// clock runs on alone until the music moves again.
+const int64_t kMusicClockStaleUs = 1000000;
 
 // The music starts at `nowUs`: its position 0 is handed to the output now,
 // and the clock's reading now is the show time at which it is heard.
