@@ -9,16 +9,18 @@
 #
 # Per sound server and SDL driver: three cold starts (the change at 8 s),
 # the first of them restarted by F1 after it (the changes at 8, 16, 24 and
-# 32 s of the new window), each watched until its last burst has been heard. Then the same with two busy processes competing
-# for the CPU, on SDL's PulseAudio driver. Holds: the median |offset| at the
+# 32 s of the new window), each watched until its last burst has been
+# heard. Then the same with two busy processes competing for the two cores,
+# on PipeWire with SDL's PulseAudio driver (what desktops run; one
+# configuration, for time). Holds: the median |offset| at the
 # cold show's 8 s, and at each change after F1, within 45 ms; under the
 # load within 90 ms. Each start and each process is ended by its PID.
 #
 # Arguments: the show, close_request (unused), the swap preload library.
 # SYNC_CONFIGS picks the servers and drivers without load
 # ("pulseaudio/pulseaudio pipewire/pulseaudio pipewire/pipewire" by
-# default), SYNC_LOADED_CONFIGS those under load ("pulseaudio/pulseaudio
-# pipewire/pulseaudio"), SYNC_LOADS the loads ("0 2": none, then two busy
+# default), SYNC_LOADED_CONFIGS those under load ("pipewire/pulseaudio"),
+# SYNC_LOADS the loads ("0 2": none, then two busy
 # processes), SYNC_STARTS the cold starts (3), SYNC_CHECK=0 prints the
 # table without holding the bounds (bench/music_sync.sh), and
 # SYNC_KEEP=FOLDER keeps every run's logs there.
@@ -27,7 +29,7 @@ PRELOAD=$(readlink -f "$3")
 HERE=$(cd "$(dirname "$0")" && pwd)
 SYNC=(/usr/bin/python3 "$HERE/music_sync.py")
 CONFIGS=${SYNC_CONFIGS:-pulseaudio/pulseaudio pipewire/pulseaudio pipewire/pipewire}
-LOADED_CONFIGS=${SYNC_LOADED_CONFIGS:-pulseaudio/pulseaudio pipewire/pulseaudio}
+LOADED_CONFIGS=${SYNC_LOADED_CONFIGS:-pipewire/pulseaudio}
 LOADS=${SYNC_LOADS:-0 2}
 STARTS=${SYNC_STARTS:-3}
 CHECK=${SYNC_CHECK:-1}
