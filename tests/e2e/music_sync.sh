@@ -35,10 +35,10 @@ STARTS=${SYNC_STARTS:-3}
 CHECK=${SYNC_CHECK:-1}
 # The viewer's bounds: 45 ms, 90 ms under load. On a machine whose frames
 # take more than twice that (Mesa's software renderer, 800 x 600, other
-# work beside it) the picture's own step exceeds them, so by default they
-# are reported and the test holds the bounds of music and picture apart
-# (the show before its clock followed the music was 0.3 to 3 s apart);
-# SYNC_STRICT=1 holds the viewer's bounds.
+# work beside it) the picture's own step exceeds them; on a quiet one 18 of
+# 20 changes held them. So by default they are reported, and the test holds
+# the bounds of music and picture apart (the show before its clock followed
+# the music was 0.3 to 3 s apart); SYNC_STRICT=1 holds the viewer's.
 if [ "${SYNC_STRICT:-0}" = 1 ]; then
   QUIET_BOUND_MS=45 LOADED_BOUND_MS=90
 else
