@@ -30,9 +30,6 @@ bool soundOutputRunning = false;
 
 bool InitScene() {
     LoadSceneTextures();
-    demoStartMs = timeGetTime();
-    lastFrameMs = timeGetTime();
-    SeedSpriteField();
 
     // A restart after a display toggle must not leave the earlier music
     // playing under the new one, nor its stream open.
@@ -40,10 +37,16 @@ bool InitScene() {
         FSOUND_Stream_Close(musicStream);
         musicStream = nullptr;
     }
+    // The output and the stream are opened before the time origin, and the
+    // music starts at it: opening them can take a good part of a second,
+    // which the music would otherwise lose against the picture.
     soundOutputRunning = FSOUND_Init(kMixRateHz, kSoftwareChannels, 0);
     musicStream = FSOUND_Stream_Open(musicFileName, FSOUND_2D, 0, 0);
+    demoStartMs = timeGetTime();
+    lastFrameMs = timeGetTime();
     FSOUND_Stream_Play(FSOUND_FREE, musicStream);
 
+    SeedSpriteField();
     SetFixedSceneState();
 
     // Seeded after the sprites are placed: the first field of a run comes

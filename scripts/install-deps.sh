@@ -95,6 +95,10 @@ add test libgl1 libxrandr2 libxrender1 libxcursor1 libxi6 libxfixes3 libxcomposi
 # ...and the music under Wine: its MP3 decoder is GStreamer's, its sound
 # device a PulseAudio null sink that the test records.
 add test gstreamer1.0-plugins-base gstreamer1.0-plugins-good pulseaudio pulseaudio-utils
+# music against picture on real sound servers (tests/e2e/music_sync.sh):
+# PulseAudio (above, with pactl and parec), and PipeWire with its session
+# manager and its PulseAudio server, on a session bus of their own
+add test pipewire pipewire-bin wireplumber pipewire-pulse dbus
 # sanitizers and fuzzing: clang with libFuzzer and its sanitizer runtimes
 # (GCC's ASan and UBSan runtimes come with g++)
 add test clang-14 libclang-rt-14-dev

@@ -1,6 +1,7 @@
 // The music file named on the command line, and the report when it is not
-// heard: the file cannot be read, is no music the sound output can play,
-// or there is no sound output to play it on.
+// heard: the file cannot be read, or is no music the sound output can
+// play. When there is no sound output at all, the sound backend says so
+// itself ("ambrelune: no sound: ..."), once, and the track adds nothing.
 #include "shell/named_music.h"
 
 #include <sys/stat.h>
@@ -23,13 +24,13 @@ void NameMusicFile(const std::string& fileName) {
 }
 
 void ReportUnplayedMusic() {
-    if (namedFile.empty() || musicStream) return;
+    // Without a sound output the backend has said why, once: the track
+    // adds nothing to that.
+    if (namedFile.empty() || musicStream || !soundOutputRunning) return;
     const char* name = namedFile.c_str();
     struct stat info;
     std::FILE* file = nullptr;
-    if (!soundOutputRunning) {
-        std::fprintf(stderr, "ambrelune: no sound output to play '%s' on; the show runs silent\n", name);
-    } else if (stat(name, &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (stat(name, &info) == 0 && S_ISDIR(info.st_mode)) {
         std::fprintf(stderr, "ambrelune: '%s' is a folder, not a music file; the show runs silent\n", name);
     } else if (!(file = std::fopen(name, "rb"))) {
         std::fprintf(stderr, "ambrelune: cannot open '%s': %s; the show runs silent\n", name,

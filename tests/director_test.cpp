@@ -1,6 +1,7 @@
 // The director against the platform double and recording effects: the
-// start-up order, the phase table at its edges, the end of the show, and
-// the frame clock across a clock wrap and a restart.
+// start-up order (the sound output and the stream opened before the time
+// origin, the music started at it), the phase table at its edges, the end
+// of the show, and the frame clock across a clock wrap and a restart.
 #include <gtest/gtest.h>
 
 #include "platform/double/recording_double.h"
@@ -24,8 +25,8 @@ TEST(Director, StartUpRunsItsStepsInOrder) {
     FreshStart(1000);
     ASSERT_TRUE(InitScene());
     EXPECT_EQ(PlatformAndEffectCalls(),
-              Names({"LoadSceneTextures", "timeGetTime", "timeGetTime", "SeedSpriteField", "FSOUND_Init",
-                     "FSOUND_Stream_Open", "FSOUND_Stream_Play", "CreateTunnelQuadrics", "PlaceOverlayAnchors"}));
+              Names({"LoadSceneTextures", "FSOUND_Init", "FSOUND_Stream_Open", "timeGetTime", "timeGetTime",
+                     "FSOUND_Stream_Play", "SeedSpriteField", "CreateTunnelQuadrics", "PlaceOverlayAnchors"}));
     const std::vector<DoubleCall>& calls = DoubleCalls();
     EXPECT_EQ(calls[DoubleFindCall("FSOUND_Init")].args, "44100 32 0");
     EXPECT_EQ(calls[DoubleFindCall("FSOUND_Stream_Open")].args, "but_tonight.mp3 mode=0x2000 0 0");
@@ -121,7 +122,12 @@ TEST(Director, RestartKeepsFrameSecondsAndReplacesTheMusic) {
     int close = DoubleFindCall("FSOUND_Stream_Close");
     ASSERT_GE(close, 0);
     EXPECT_EQ(DoubleCalls()[close].args, "stream=" + std::to_string((uintptr_t)firstStream));
-    EXPECT_LT(close, DoubleFindCall("FSOUND_Stream_Open", close));
+    // Again the output and the stream first, the music at the new origin.
+    int open = DoubleFindCall("FSOUND_Stream_Open", close);
+    int origin = DoubleFindCall("timeGetTime", open);
+    ASSERT_GT(open, close);
+    ASSERT_GT(origin, open);
+    EXPECT_EQ(DoubleFindCall("FSOUND_Stream_Play", origin), origin + 2);
 
     // The restarted show is back in its first phase.
     ClearRecordedEffects();

@@ -234,8 +234,8 @@ TEST(CommandLine, NamedMusicThatIsNotHeardGetsOneLine) {
          "ambrelune: '" + words + "' cannot be played: no music of a kind the show knows; the show runs silent\n"},
         {"a folder", {"--music", folder}, "FSOUND_Stream_Open",
          "ambrelune: '" + folder + "' is a folder, not a music file; the show runs silent\n"},
-        {"no sound output", {"--music", words}, "FSOUND_Init",
-         "ambrelune: no sound output to play '" + words + "' on; the show runs silent\n"},
+        // The sound backend says why there is no output; the track adds nothing.
+        {"no sound output", {"--music", words}, "FSOUND_Init", ""},
     };
     // clang-format on
     for (const Case& c : cases) {

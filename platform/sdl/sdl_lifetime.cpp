@@ -1,5 +1,5 @@
-// SDL2 backend, process lifetime: stands in for the multimedia timer and
-// for process exit, and sees to every way out of the process.
+// SDL2 backend, process lifetime: stands in for process exit, and sees to
+// every way out of the process.
 //
 // - The ordinary ways out (Esc, a close request, the end of the show) put
 //   the desktop display mode back and close the audio device here. The end
@@ -27,7 +27,6 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "platform/clock.h"
 #include "platform/process.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_display_choice.h"
@@ -170,11 +169,6 @@ void SdlShutdownEverything() {
         std::fflush(nullptr);
         DieBy(pendingQuitSignal);
     }
-}
-
-uint32_t timeGetTime() {
-    // SDL counts from its own start; only differences matter to the show.
-    return (uint32_t)SDL_GetTicks64();
 }
 
 void ExitProcess(unsigned exitCode) {

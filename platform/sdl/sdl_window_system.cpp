@@ -37,6 +37,7 @@
 #include "platform/x11/x11_guardian.h"
 #include "platform/sdl/sdl_kept_window.h"
 #include "platform/sdl/sdl_mode_emulation.h"
+#include "platform/sdl/sdl_music_clock.h"
 #include "platform/x11/x11_wm_desktop.h"
 #include "platform/window_system.h"
 
@@ -365,6 +366,7 @@ bool SwapBuffers(HDC dc) {
     if (!IsOwnCurrentWindow((HWND)dc)) return false;
     if (SdlEmulationActive()) SdlEmulationPresent(backend.window);
     else SDL_GL_SwapWindow(backend.window);
+    SdlClockFramePresented();
     return true;
 }
 

@@ -82,9 +82,13 @@ int32_t Win32DefWindowProc(void* window, uint32_t message, uint32_t wParam, int3
 // procedure (the one given to RegisterClassA).
 int32_t Win32DeliverToShell(void* window, uint32_t message, uint32_t wParam, int32_t lParam);
 
-uint32_t Win32TimeGetTime();
+// The performance counter in microseconds: the clock's own counter.
+uint64_t Win32CounterUs();
 // Gives the display mode back, closes the music, then ExitProcess.
 [[noreturn]] void Win32EndProcess(unsigned exitCode);
 
 // Implemented by the sound backend: stops and closes the music, if any.
 void Win32CloseMusic();
+// Implemented by the sound backend: while the music plays, tells the clock
+// (platform/music_clock/) where it is, asking MCI now and then.
+void Win32NoteMusicPosition(uint64_t nowUs);

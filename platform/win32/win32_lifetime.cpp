@@ -1,11 +1,18 @@
 // Win32 backend, process lifetime, the layer's side: the multimedia timer
-// and process exit of platform/clock.h and platform/process.h. Windows
-// gives a CDS_FULLSCREEN mode back by itself when the process ends; the
-// backend still gives it back first, so a screen never waits on that.
+// and process exit of platform/clock.h and platform/process.h. The timer
+// counts the performance counter in milliseconds, and follows the music
+// while it plays (platform/music_clock/). Windows gives a CDS_FULLSCREEN
+// mode back by itself when the process ends; the backend still gives it
+// back first, so a screen never waits on that.
 #include "platform/clock.h"
+#include "platform/music_clock/music_clock.h"
 #include "platform/process.h"
 #include "platform/win32/win32_calls.h"
 
-uint32_t timeGetTime() { return Win32TimeGetTime(); }
+uint32_t timeGetTime() {
+    uint64_t now = Win32CounterUs();
+    Win32NoteMusicPosition(now);
+    return MusicClockReading(now);
+}
 
 void ExitProcess(unsigned exitCode) { Win32EndProcess(exitCode); }

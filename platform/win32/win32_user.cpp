@@ -215,7 +215,13 @@ int32_t Win32DefWindowProc(void* window, uint32_t message, uint32_t wParam, int3
     return (int32_t)DefWindowProcA((HWND)window, message, wParam, lParam);
 }
 
-uint32_t Win32TimeGetTime() { return timeGetTime(); }
+uint64_t Win32CounterUs() {
+    LARGE_INTEGER count, frequency;
+    QueryPerformanceCounter(&count);
+    QueryPerformanceFrequency(&frequency);
+    uint64_t c = (uint64_t)count.QuadPart, f = (uint64_t)frequency.QuadPart;
+    return c / f * 1000000u + c % f * 1000000u / f;
+}
 
 void Win32EndProcess(unsigned exitCode) {
     if (displayModeChanged) Win32RestoreDisplayMode();

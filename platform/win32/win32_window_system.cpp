@@ -9,6 +9,7 @@
 //   system-command words) fits; the full message is kept beside the cut
 //   one, so DispatchMessageA and DefWindowProcA work on the real thing.
 // - One window procedure at a time: the one of the registered class.
+#include "platform/music_clock/music_clock.h"
 #include "platform/win32/win32_calls.h"
 #include "platform/window_system.h"
 
@@ -80,7 +81,11 @@ bool SetPixelFormat(HDC dc, int formatIndex, const PixelFormatRequest* request) 
                                request->layerType);
 }
 
-bool SwapBuffers(HDC dc) { return Win32SwapBuffers(dc); }
+bool SwapBuffers(HDC dc) {
+    bool swapped = Win32SwapBuffers(dc);
+    MusicClockFramePresented(Win32CounterUs());
+    return swapped;
+}
 HGLRC wglCreateContext(HDC dc) { return (HGLRC)Win32CreateContext(dc); }
 bool wglMakeCurrent(HDC dc, HGLRC rc) { return Win32MakeCurrent(dc, rc); }
 bool wglDeleteContext(HGLRC rc) { return Win32DeleteContext(rc); }

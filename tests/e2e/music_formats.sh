@@ -36,3 +36,21 @@ play_for_a_while "$WORK/words.txt" "$WORK/words.raw"
 read -r rms peak < <(capture_levels "$WORK/words.raw")
 awk -v p="$peak" 'BEGIN {exit !(p == 0)}' || fail "a file of no music format made sound (peak $peak)"
 pass "a file of no music format: silent"
+
+# No sound output (a driver SDL does not have): the show runs silent and
+# says why once, in SDL's words, also after F1 opens the output again; a
+# named track adds no line of its own.
+start_show --music "$WORK/tone.wav" SDL_AUDIODRIVER=no_such_driver -- --music "$WORK/tone.ogg"
+id=$(wait_window ogl)
+sleep 1
+xdotool windowfocus "$id" 2>/dev/null || true
+key F1
+id=$(wait_window Ambrelune)
+sleep 1
+xdotool windowfocus "$id" 2>/dev/null || true
+key Escape
+wait_exit 10
+[ "$SHOW_STATUS" -eq 0 ] || fail "the show without a sound output ended with $SHOW_STATUS"
+[ "$(wc -l <"$WORK/show.err")" -eq 1 ] || fail "without a sound output: $(wc -l <"$WORK/show.err") lines: $(cat "$WORK/show.err")"
+grep -qE "^ambrelune: no sound: .*no_such_driver" "$WORK/show.err" || fail "without a sound output: $(cat "$WORK/show.err")"
+pass "no sound output: one line, also after F1 ($(cat "$WORK/show.err"))"

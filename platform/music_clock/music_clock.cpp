@@ -1,0 +1,120 @@
+// The clock that follows the music: a counter plus an offset, the offset
+// set again whenever the music's position, and the lead of the frames,
+// say the clock is more than a bound away; readings never go back, so a
+// clock ahead of the music waits for it instead.
+#include "platform/music_clock/music_clock.h"
+
+#include <algorithm>
+
+namespace {
+
+const int kFrameLeads = 5;  // the lead of the frames is the median of the latest few
+
+struct MusicClockState {
+    int64_t offsetUs;  // the clock is the counter plus this
+    bool read;
+    int64_t lastReadingUs;
+
+    bool following;
+    int64_t musicOriginUs;  // the clock at the music's start: its position 0
+    // Position minus moment of the latest observations; how many are held.
+    int64_t aheadUs[kMusicClockObservations];
+    int observations;
+    int nextObservation;
+    int64_t handedEndUs;
+
+    // Frames: the first reading since the last presentation, and the
+    // presentation before; the latest leads, and how many are held.
+    bool readSinceFrame;
+    int64_t frameReadUs;
+    int64_t framePresentedUs;
+    bool presented;
+    int64_t frameLeadsUs[kFrameLeads];
+    int frameLeads;
+    int nextFrameLead;
+};
+
+MusicClockState state = {};
+
+int64_t FrameLeadUs() {
+    if (state.frameLeads == 0) return 0;
+    int64_t sorted[kFrameLeads];
+    for (int i = 0; i < state.frameLeads; ++i) {
+        int j = i;
+        for (; j > 0 && sorted[j - 1] > state.frameLeadsUs[i]; --j) sorted[j] = sorted[j - 1];
+        sorted[j] = state.frameLeadsUs[i];
+    }
+    return sorted[state.frameLeads / 2];
+}
+
+// The music's position minus the moment, by the least delayed observation.
+int64_t AheadUs() { return *std::max_element(state.aheadUs, state.aheadUs + state.observations); }
+
+// The moment the output has played all it was handed.
+int64_t DryAtUs() { return state.handedEndUs - AheadUs(); }
+
+// How much of the music has left the output at `counterUs`.
+int64_t PlayedUs(int64_t counterUs) {
+    return std::clamp<int64_t>(counterUs + AheadUs(), 0, std::max<int64_t>(state.handedEndUs, 0));
+}
+
+}  // namespace
+
+void FollowMusicFrom(uint64_t nowUs) {
+    int64_t now = (int64_t)nowUs + state.offsetUs;
+    state.following = true;
+    state.musicOriginUs = state.read ? std::max(now, state.lastReadingUs) : now;
+    state.observations = 0;
+    state.nextObservation = 0;
+    state.handedEndUs = 0;
+}
+
+void MusicPositionSeen(uint64_t atUs, int64_t positionUs, int64_t handedEndUs) {
+    if (!state.following) return;
+    // The moment the output would have played all it had been handed.
+    if (state.observations > 0 && (int64_t)atUs > DryAtUs() + kMusicClockGapUs) {
+        state.observations = 0;
+        state.nextObservation = 0;
+    }
+    state.aheadUs[state.nextObservation] = positionUs - (int64_t)atUs;
+    state.nextObservation = (state.nextObservation + 1) % kMusicClockObservations;
+    state.observations = std::min(state.observations + 1, kMusicClockObservations);
+    state.handedEndUs = handedEndUs;
+}
+
+void StopFollowingMusic() { state.following = false; }
+
+void MusicClockFramePresented(uint64_t atUs) {
+    int64_t at = (int64_t)atUs;
+    if (state.presented && state.readSinceFrame) {
+        int64_t lead = (at - state.frameReadUs) + (at - state.framePresentedUs) / 2;
+        state.frameLeadsUs[state.nextFrameLead] = lead;
+        state.nextFrameLead = (state.nextFrameLead + 1) % kFrameLeads;
+        state.frameLeads = std::min(state.frameLeads + 1, kFrameLeads);
+    }
+    state.presented = true;
+    state.framePresentedUs = at;
+    state.readSinceFrame = false;
+}
+
+uint32_t MusicClockReading(uint64_t counterUs) {
+    int64_t counter = (int64_t)counterUs;
+    if (!state.readSinceFrame) {
+        state.readSinceFrame = true;
+        state.frameReadUs = counter;
+    }
+    int64_t clock = counter + state.offsetUs;
+    if (state.following && state.observations > 0 && counter <= DryAtUs() + kMusicClockStaleUs) {
+        int64_t target = state.musicOriginUs + PlayedUs(counter) + FrameLeadUs();
+        if (target - clock > kMusicClockBoundUs || clock - target > kMusicClockBoundUs) {
+            state.offsetUs += target - clock;
+            clock = target;
+        }
+    }
+    if (state.read && clock < state.lastReadingUs) clock = state.lastReadingUs;
+    state.read = true;
+    state.lastReadingUs = clock;
+    return (uint32_t)((uint64_t)clock / 1000u);
+}
+
+void ResetMusicClock() { state = {}; }
