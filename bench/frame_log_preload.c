@@ -22,6 +22,7 @@
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -30,6 +31,7 @@
 
 static int logFd = -2;
 static int clockReadSinceWindow = 1;
+static pthread_t windowThread;  // the thread that made the last window: the show's own
 
 static void Note(char what) {
     if (logFd == -2) {
@@ -59,6 +61,7 @@ void* SDL_CreateWindow(const char* title, int x, int y, int w, int h, uint32_t f
     if (!real) real = (void* (*)(const char*, int, int, int, int, uint32_t))dlsym(RTLD_NEXT, "SDL_CreateWindow");
     void* window = real(title, x, y, w, h, flags);
     Note('W');
+    windowThread = pthread_self();
     clockReadSinceWindow = 0;
     return window;
 }
@@ -95,13 +98,28 @@ int Mix_PlayMusic(void* music, int loops) {
     return result;
 }
 
+// The show's clock reads SDL's performance counter (its sound thread does
+// too, to date what it mixes: only the window's thread counts), and once
+// read SDL's millisecond ticks; either is the first clock reading.
+static void NoteClockRead(void) {
+    if (!clockReadSinceWindow && pthread_equal(pthread_self(), windowThread)) {
+        clockReadSinceWindow = 1;
+        Note('T');
+    }
+}
+
 uint64_t SDL_GetTicks64(void) {
     static uint64_t (*real)(void);
     if (!real) real = (uint64_t(*)(void))dlsym(RTLD_NEXT, "SDL_GetTicks64");
     uint64_t ticks = real();
-    if (!clockReadSinceWindow) {
-        clockReadSinceWindow = 1;
-        Note('T');
-    }
+    NoteClockRead();
     return ticks;
+}
+
+uint64_t SDL_GetPerformanceCounter(void) {
+    static uint64_t (*real)(void);
+    if (!real) real = (uint64_t(*)(void))dlsym(RTLD_NEXT, "SDL_GetPerformanceCounter");
+    uint64_t count = real();
+    NoteClockRead();
+    return count;
 }
