@@ -84,7 +84,10 @@ int32_t Win32DeliverToShell(void* window, uint32_t message, uint32_t wParam, int
 
 // The performance counter in microseconds: the clock's own counter.
 uint64_t Win32CounterUs();
-// Gives the display mode back, closes the music, then ExitProcess.
+// Gives the display mode back if the show changed it and it is not yet
+// back.
+void Win32GiveDisplayModeBack();
+// Windows' own ExitProcess.
 [[noreturn]] void Win32EndProcess(unsigned exitCode);
 
 // Implemented by the sound backend: stops and closes the music, if any.

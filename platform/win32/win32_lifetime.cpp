@@ -15,4 +15,8 @@ uint32_t timeGetTime() {
     return MusicClockReading(now);
 }
 
-void ExitProcess(unsigned exitCode) { Win32EndProcess(exitCode); }
+void ExitProcess(unsigned exitCode) {
+    Win32GiveDisplayModeBack();
+    Win32CloseMusic();
+    Win32EndProcess(exitCode);
+}

@@ -223,8 +223,8 @@ uint64_t Win32CounterUs() {
     return c / f * 1000000u + c % f * 1000000u / f;
 }
 
-void Win32EndProcess(unsigned exitCode) {
+void Win32GiveDisplayModeBack() {
     if (displayModeChanged) Win32RestoreDisplayMode();
-    Win32CloseMusic();
-    ExitProcess(exitCode);
 }
+
+void Win32EndProcess(unsigned exitCode) { ExitProcess(exitCode); }
