@@ -134,4 +134,39 @@ TEST(MusicClock, AFrameIsDrawnForTheMiddleOfItsTimeOnTheScreen) {
     EXPECT_NEAR(Reading(now), 2000 - 46 + 90, kMusicClockBoundUs / kMs);
 }
 
+// Frames of 60 ms, each ready to present after 59, then one ready after `drawUs`: the hold keeps a quick
+// frame to the usual draw time (less the slack), and nothing is held
+// without the music.
+struct QuickFrame {
+    bool music;
+    int64_t drawUs;
+    int64_t holdUs;
+};
+
+TEST(MusicClock, AFrameQuickerThanTheLatestIsHeldToItsMoment) {
+    const QuickFrame cases[] = {
+        {true, 60 * kMs, 0},                                  // as usual
+        {true, 58 * kMs, 0},                                  // within the slack
+        {true, 12 * kMs, 47 * kMs - kMusicClockHoldSlackUs},  // a light phase after a heavy one
+        {true, 90 * kMs, 0},                                  // slower: nothing to wait for
+        {false, 12 * kMs, 0},                                 // no music: the clock alone
+    };
+    for (const QuickFrame& c : cases) {
+        ResetMusicClock();
+        Reading(0);
+        if (c.music) FollowMusicFrom(0);
+        int64_t position = 0, now = 0;
+        for (; now < 1000 * kMs; now += 60 * kMs) {
+            for (; c.music && position <= now; position += kBufferUs) Mixed(position, position);
+            Reading(now);
+            MusicClockFrameReady((uint64_t)(now + 59 * kMs));
+            MusicClockFramePresented((uint64_t)(now + 60 * kMs));
+        }
+        for (; c.music && position <= now; position += kBufferUs) Mixed(position, position);
+        Reading(now);
+        EXPECT_EQ(MusicClockFrameReady((uint64_t)(now + c.drawUs)), std::max<int64_t>(0, c.holdUs))
+            << c.music << " " << c.drawUs;
+    }
+}
+
 }  // namespace

@@ -32,19 +32,32 @@ struct MusicClockState {
     int64_t frameLeadsUs[kFrameLeads];
     int frameLeads;
     int nextFrameLead;
+    // The latest draw times, from a frame's first reading to its being
+    // ready to present.
+    int64_t drawsUs[kFrameLeads];
+    int draws;
+    int nextDraw;
 };
 
 MusicClockState state = {};
 
-int64_t FrameLeadUs() {
-    if (state.frameLeads == 0) return 0;
+int64_t Median(const int64_t* values, int count) {
+    if (count == 0) return 0;
     int64_t sorted[kFrameLeads];
-    for (int i = 0; i < state.frameLeads; ++i) {
+    for (int i = 0; i < count; ++i) {
         int j = i;
-        for (; j > 0 && sorted[j - 1] > state.frameLeadsUs[i]; --j) sorted[j] = sorted[j - 1];
-        sorted[j] = state.frameLeadsUs[i];
+        for (; j > 0 && sorted[j - 1] > values[i]; --j) sorted[j] = sorted[j - 1];
+        sorted[j] = values[i];
     }
-    return sorted[state.frameLeads / 2];
+    return sorted[count / 2];
+}
+
+int64_t FrameLeadUs() { return Median(state.frameLeadsUs, state.frameLeads); }
+
+void Remember(int64_t value, int64_t* values, int* count, int* next) {
+    values[*next] = value;
+    *next = (*next + 1) % kFrameLeads;
+    *count = std::min(*count + 1, kFrameLeads);
 }
 
 // The music's position minus the moment, by the least delayed observation.
@@ -84,17 +97,26 @@ void MusicPositionSeen(uint64_t atUs, int64_t positionUs, int64_t handedEndUs) {
 
 void StopFollowingMusic() { state.following = false; }
 
+bool FollowingMusic() { return state.following && state.observations > 0; }
+
 void MusicClockFramePresented(uint64_t atUs) {
     int64_t at = (int64_t)atUs;
     if (state.presented && state.readSinceFrame) {
         int64_t lead = (at - state.frameReadUs) + (at - state.framePresentedUs) / 2;
-        state.frameLeadsUs[state.nextFrameLead] = lead;
-        state.nextFrameLead = (state.nextFrameLead + 1) % kFrameLeads;
-        state.frameLeads = std::min(state.frameLeads + 1, kFrameLeads);
+        Remember(lead, state.frameLeadsUs, &state.frameLeads, &state.nextFrameLead);
     }
     state.presented = true;
     state.framePresentedUs = at;
     state.readSinceFrame = false;
+}
+
+int64_t MusicClockFrameReady(uint64_t readyAtUs) {
+    if (!state.readSinceFrame) return 0;
+    int64_t draw = (int64_t)readyAtUs - state.frameReadUs;
+    int64_t usualDraw = Median(state.drawsUs, state.draws);
+    Remember(draw, state.drawsUs, &state.draws, &state.nextDraw);
+    if (!FollowingMusic()) return 0;
+    return std::clamp<int64_t>(usualDraw - kMusicClockHoldSlackUs - draw, 0, kMusicClockHoldMostUs);
 }
 
 uint32_t MusicClockReading(uint64_t counterUs) {

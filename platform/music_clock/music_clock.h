@@ -36,12 +36,26 @@ void FollowMusicFrom(uint64_t nowUs);
 void MusicPositionSeen(uint64_t atUs, int64_t positionUs, int64_t handedEndUs);
 // The music stopped: the clock runs on from where it is, on the counter.
 void StopFollowingMusic();
+// Whether the clock follows the music now (it plays, and has been seen).
+bool FollowingMusic();
 
 // A frame was presented at `atUs`. While the music plays, a frame is drawn
 // for the moment it is seen: the clock then leads by the time from a
 // frame's first clock reading to its presentation, and half a frame more,
 // the middle of the time it stays on the screen.
 void MusicClockFramePresented(uint64_t atUs);
+
+// A frame read from the clock is drawn and ready to present at `readyAtUs`
+// (before MusicClockFramePresented). While the music plays, returns how
+// long to hold it first: the lead assumes the latest frames' draw time, so
+// a frame much quicker than those (the first of a light phase after a heavy
+// one) would be seen before the moment it was drawn for, a cut before its
+// beat. Held to the usual draw time, less kMusicClockHoldSlackUs (which
+// spares the ordinary jitter of frames a wait), and never more than
+// kMusicClockHoldMostUs.
+int64_t MusicClockFrameReady(uint64_t readyAtUs);
+const int64_t kMusicClockHoldSlackUs = 4000;
+const int64_t kMusicClockHoldMostUs = 250000;
 
 // The clock's reading at counter time `counterUs`, in milliseconds modulo
 // 2^32. Never earlier than the reading before it.

@@ -67,6 +67,21 @@ void SdlClockStopMusic() {
     SDL_AtomicUnlock(&clockState.lock);
 }
 
+bool SdlClockFollowingMusic() {
+    SDL_AtomicLock(&clockState.lock);
+    bool following = FollowingMusic();
+    SDL_AtomicUnlock(&clockState.lock);
+    return following;
+}
+
+int64_t SdlClockFrameReady() {
+    uint64_t now = SdlCounterUs();
+    SDL_AtomicLock(&clockState.lock);
+    int64_t holdUs = MusicClockFrameReady(now);
+    SDL_AtomicUnlock(&clockState.lock);
+    return holdUs;
+}
+
 void SdlClockFramePresented() {
     uint64_t now = SdlCounterUs();
     SDL_AtomicLock(&clockState.lock);

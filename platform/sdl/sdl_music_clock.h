@@ -23,5 +23,10 @@ void SdlClockMusicMixed(int start, uint64_t mixedAtUs, int64_t firstFrame, int f
 void SdlClockMusicEnded(int start);
 // The music was stopped or closed.
 void SdlClockStopMusic();
+// Whether the clock follows the music now.
+bool SdlClockFollowingMusic();
+// A frame is ready to present now: how long to hold it first, in
+// microseconds (platform/music_clock/music_clock.h).
+int64_t SdlClockFrameReady();
 // A frame was presented now.
 void SdlClockFramePresented();

@@ -26,31 +26,33 @@ namespace {
 const int kOutputChannels = 2;
 const int kBufferSamples = 2048;  // per channel, about 46 ms at 44.1 kHz
 
-// SDL's audio drivers as the clock sees them. A buffer's way from the
-// mixer to leaving the output: SDL's PulseAudio and PipeWire drivers ask
-// the mixer for a buffer when the server is about to need it (PulseAudio's
-// target length is one buffer, refilled when half of it is free; PipeWire
-// asks in its cycle), and measured on both servers a buffer starts to leave
-// the sink within a few milliseconds of the mixer's hook; other drivers
-// keep one buffer queued ahead of the one being mixed. Neither counts a
-// sound card's own delay, which SDL 2 does not report. The disk and dummy
-// drivers have no listener and only pace themselves with sleeps, which a
-// busy machine stretches: the clock does not follow them.
+// SDL's audio drivers as the clock sees them: how much is queued ahead of
+// a buffer the mixer has just filled, in half buffers. SDL's PulseAudio
+// driver asks for a buffer when half of its target length (one buffer) is
+// free, so the new buffer waits behind the half still queued: measured on
+// PulseAudio and on PipeWire's pipewire-pulse, the music through it came
+// 15 to 20 ms after the picture without it (a half buffer is 23 ms). Its
+// PipeWire driver is asked in the graph's cycle, and its buffer leaves
+// within a few milliseconds. Other drivers keep one buffer queued ahead of
+// the one being mixed. None counts a sound card's own delay, which SDL 2
+// does not report. The disk and dummy drivers have no listener and only
+// pace themselves with sleeps, which a busy machine stretches: the clock
+// does not follow them.
 struct DriverTiming {
     const char* name;
     bool followed;
-    int queuedBuffers;
+    int queuedHalfBuffers;
 };
 
 // clang-format off
 const DriverTiming driverTimings[] = {
-    {"pulseaudio", true,  0},
+    {"pulseaudio", true,  1},
     {"pipewire",   true,  0},
     {"disk",       false, 0},
     {"dummy",      false, 0},
 };
 // clang-format on
-const DriverTiming otherDriverTiming = {"", true, 1};
+const DriverTiming otherDriverTiming = {"", true, 2};
 
 const DriverTiming& TimingOf(const char* driver) {
     for (const DriverTiming& timing : driverTimings) {
@@ -131,7 +133,7 @@ void SDLCALL NoteMixedBuffer(void*, Uint8*, int length) {
     }
     int frames = length / sound.frameBytes;
     SdlClockMusicMixed(play, now, sound.musicFrames, frames, sound.rate,
-                       (int64_t)sound.timing->queuedBuffers * frames * 1000000 / sound.rate);
+                       (int64_t)sound.timing->queuedHalfBuffers * frames * 1000000 / sound.rate / 2);
     sound.musicFrames += frames;
     sound.musicMixed = true;
 }

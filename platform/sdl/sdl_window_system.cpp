@@ -26,6 +26,7 @@
 //   which each swap scales onto it (sdl_mode_emulation.cpp). The window
 //   reports the mode's size as its own.
 #include <SDL.h>
+#include <SDL_opengl.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
@@ -362,8 +363,24 @@ bool wglDeleteContext(HGLRC rc) {
     return true;
 }
 
+namespace {
+
+// While the music plays, a frame that was drawn much quicker than the
+// latest ones waits until the moment it was drawn for (music_clock.h). The
+// drawing is finished first, so that the wait counts the whole of it (a
+// software renderer draws inside the swap otherwise).
+void HoldFrameForItsMoment() {
+    if (!SdlClockFollowingMusic()) return;
+    glFinish();
+    int64_t holdUs = SdlClockFrameReady();
+    if (holdUs >= 500) SDL_Delay((Uint32)((holdUs + 500) / 1000));
+}
+
+}  // namespace
+
 bool SwapBuffers(HDC dc) {
     if (!IsOwnCurrentWindow((HWND)dc)) return false;
+    HoldFrameForItsMoment();
     if (SdlEmulationActive()) SdlEmulationPresent(backend.window);
     else SDL_GL_SwapWindow(backend.window);
     SdlClockFramePresented();
