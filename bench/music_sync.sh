@@ -10,7 +10,7 @@
 #
 # SHOW_EXE is any build's ambrelune (an older one gives the "before" side of
 # a table); SWAP_PRELOAD is libswap_picture_preload.so of this build
-# (build/tests/). STARTS cold starts per configuration (3), the first one
+# (build/tests/). STARTS cold starts per configuration (3), each one
 # restarted by F1; every run's logs are kept in KEEP_FOLDER when given.
 # SYNC_CONFIGS, SYNC_LOADED_CONFIGS and SYNC_LOADS choose as in the test.
 set -euo pipefail

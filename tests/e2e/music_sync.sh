@@ -8,11 +8,11 @@
 # the frames show (music_sync.py).
 #
 # Per sound server and SDL driver: three cold starts (the change at 8 s),
-# the first of them restarted by F1 after it (the changes at 8, 16, 24 and
-# 32 s of the new window), each watched until its last burst has been
-# heard. Then the same with two busy processes competing for the two cores,
-# on PipeWire with SDL's PulseAudio driver (what desktops run; one
-# configuration, for time). Holds the median |offset| at the cold show's
+# each restarted by F1 after it (the changes at 8, 16, 24 and 32 s of the
+# new window), each watched until its last burst has been heard: every
+# change has three offsets, of which the median counts. Then the same
+# with two busy processes competing for the two cores, on PipeWire with
+# SDL's PulseAudio driver (what desktops run; one configuration, for time). Holds the median |offset| at the cold show's
 # 8 s, and at each change after F1, within a bound (below), and prints the
 # table. Each start and each process is ended by its PID.
 #
@@ -21,7 +21,7 @@
 # ("pulseaudio/pulseaudio pipewire/pulseaudio pipewire/pipewire" by
 # default), SYNC_LOADED_CONFIGS those under load ("pipewire/pulseaudio"),
 # SYNC_LOADS the loads ("0 2": none, then two busy processes),
-# SYNC_STARTS the cold starts (3), SYNC_STRICT=1 the viewer's bounds,
+# SYNC_STARTS the cold starts (3),
 # SYNC_CHECK=0 prints the table without holding any bound
 # (bench/music_sync.sh), and SYNC_KEEP=FOLDER keeps every run's logs there.
 source "$(dirname "$0")/lib.sh"
@@ -33,17 +33,12 @@ LOADED_CONFIGS=${SYNC_LOADED_CONFIGS:-pipewire/pulseaudio}
 LOADS=${SYNC_LOADS:-0 2}
 STARTS=${SYNC_STARTS:-3}
 CHECK=${SYNC_CHECK:-1}
-# The viewer's bounds: 45 ms, 90 ms under load. On a machine whose frames
-# take more than twice that (Mesa's software renderer, 800 x 600, other
-# work beside it) the picture's own step exceeds them; on a quiet one 18 of
-# 20 changes held them. So by default they are reported, and the test holds
-# the bounds of music and picture apart (the show before its clock followed
-# the music was 0.3 to 3 s apart); SYNC_STRICT=1 holds the viewer's.
-if [ "${SYNC_STRICT:-0}" = 1 ]; then
-  QUIET_BOUND_MS=45 LOADED_BOUND_MS=90
-else
-  QUIET_BOUND_MS=250 LOADED_BOUND_MS=400
-fi
+# The viewer's bounds (a viewer notices sound more than about 45 ms before
+# the picture): 45 ms, 90 ms with two busy processes beside the show.
+# SYNC_QUIET_BOUND_MS and SYNC_LOADED_BOUND_MS loosen them on a machine
+# whose frames are slower than this one's.
+QUIET_BOUND_MS=${SYNC_QUIET_BOUND_MS:-45}
+LOADED_BOUND_MS=${SYNC_LOADED_BOUND_MS:-90}
 
 SERVER_PIDS=() BUSY_PIDS=() RECORD_PID=""
 way_out() {
@@ -196,7 +191,7 @@ for load in $LOADS; do
     tag="$server/$driver/load$load"
     for ((n = 1; n <= STARTS; ++n)); do
       label="${tag//\//-}-$n"
-      play_run "$label" "$driver" "$([ "$n" = 1 ] && echo 1 || echo 0)"
+      play_run "$label" "$driver" 1
       sed "s|^|$tag $n |" "$WORK/$label/offsets" >>"$results"
     done
     stop_server
@@ -233,13 +228,11 @@ awk -v check="$CHECK" -v quiet="$QUIET_BOUND_MS" -v loaded="$LOADED_BOUND_MS" '
         line = line sprintf(" %10s", m == "" ? "-" : sprintf("%+.0f", m))
         if (m == "") { missing = missing " " key ":" columns[c]; status = 1; continue }
         if (median(magnitudes[key, columns[c]]) > bound) { over = over sprintf(" %s:%s(%s)", key, columns[c], values[key, columns[c]]); status = 1 }
-        if (median(magnitudes[key, columns[c]]) > ((key ~ /load0$/) ? 45 : 90)) viewer = viewer " " key ":" columns[c]
       }
       print line
     }
     if (missing != "") print "no phase change found for" missing
     if (over != "") print "median |offset| over " quiet " ms (" loaded " ms under load) for" over
-    if (viewer != "") print "over the viewer'"'"'s 45 ms (90 ms under load):" viewer
     exit check ? status : 0
   }' "$results" || fail "music and picture apart (ms, positive: the sound after the picture; see above)"
 pass "music and picture together: median |offset| within $QUIET_BOUND_MS ms, $LOADED_BOUND_MS ms under load"
