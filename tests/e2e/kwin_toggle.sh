@@ -114,11 +114,15 @@ round_trips() {
 round_trips 10 "one monitor"
 
 # Esc in fullscreen, five times: milliseconds from the key to the end of
-# the process, told. They follow the machine's load as much as the show (on
-# the shared test machine at a load of 10 to 13 an Esc took 380 to 1000 ms
-# in Xvfb, with no window manager to wait for), so what fails the test is a
-# wait itself: once more with KWin stopped, where a wait for it would last
-# its whole limit of 1.5 s.
+# the process, held to a median of 300 ms and none over 600 (on a quiet
+# machine they take 150 to 180 ms; a wait for the window manager's answer
+# took 480 to 2000). They follow the machine's load as much as the show (at
+# a load of 10 to 13 an Esc took 380 to 1000 ms in Xvfb, with no window
+# manager to wait for): KWIN_ESC_MEDIAN_MS and KWIN_ESC_MOST_MS loosen the
+# bounds on such a machine. Then once more with KWin stopped, where a wait
+# for it would last its whole limit of 1.5 s.
+ESC_MEDIAN_MS=${KWIN_ESC_MEDIAN_MS:-300}
+ESC_MOST_MS=${KWIN_ESC_MOST_MS:-600}
 esc_ms=()
 # esc_once: the show, fullscreen, then Esc; sets ESC_MS.
 esc_once() {
@@ -142,6 +146,9 @@ for run in 1 2 3 4 5; do
   esc_ms+=("$ESC_MS")
 done
 median=$(printf '%s\n' "${esc_ms[@]}" | sort -n | sed -n 3p)
+slowest=$(printf '%s\n' "${esc_ms[@]}" | sort -n | tail -1)
+[ "$median" -le "$ESC_MEDIAN_MS" ] && [ "$slowest" -le "$ESC_MOST_MS" ] ||
+  fail "Esc to the end of the process: ${esc_ms[*]} ms, over a median of $ESC_MEDIAN_MS or one of $ESC_MOST_MS (load $(cut -d' ' -f1 /proc/loadavg))"
 pass "Esc to the end of the process: ${esc_ms[*]} ms (median $median, load $(cut -d' ' -f1 /proc/loadavg))"
 kwin=$(pgrep -P "$SESSION_PID" -x kwin_x11 || true)
 [ -n "$kwin" ] || fail "KWin is not running"
