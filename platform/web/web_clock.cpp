@@ -11,52 +11,59 @@
 
 namespace {
 
-bool momentChecked = false;
-bool momentLink = false;
-uint32_t momentMs = 0;
-int momentFps = 60;
+struct MomentClockState {
+    // Whether the page's link names a moment, read once: the moment and the
+    // frame rate it is seen at.
+    bool checked = false;
+    bool link = false;
+    uint32_t momentMs = 0;
+    int fps = 60;
+    // Held at the origin until the first frame is entered; the frame, and
+    // whether its first reading has been taken.
+    bool held = true;
+    uint32_t frameIndex = 0;
+    bool frameSampled = true;
+};
 
-bool held = true;
-uint32_t frameIndex = 0;
-bool frameSampled = true;
+MomentClockState moment;
 
 void CheckMoment() {
-    if (momentChecked) return;
-    momentChecked = true;
+    if (moment.checked) return;
+    moment.checked = true;
     int fps = 60;
-    momentLink = web_moment(&momentMs, &fps) != 0;
-    if (fps >= 1) momentFps = fps;
+    moment.link = web_moment(&moment.momentMs, &fps) != 0;
+    if (fps >= 1) moment.fps = fps;
 }
 
-uint32_t FrameMs(uint32_t frame) { return uint32_t(uint64_t(frame) * 1000u / uint64_t(momentFps)); }
+uint32_t FrameMs(uint32_t frame) { return uint32_t(uint64_t(frame) * 1000u / uint64_t(moment.fps)); }
 
 }  // namespace
 
 bool MomentLink() {
     CheckMoment();
-    return momentLink;
+    return moment.link;
 }
 
-bool MomentClockHeld() { return held; }
+bool MomentClockHeld() { return moment.held; }
 
 void EnterMomentFrame(uint32_t frame) {
-    held = false;
-    frameIndex = frame;
-    frameSampled = false;
+    moment.held = false;
+    moment.frameIndex = frame;
+    moment.frameSampled = false;
 }
 
-uint32_t MomentFrameIndex() { return frameIndex; }
+uint32_t MomentFrameIndex() { return moment.frameIndex; }
 
 // The frame on screen at that moment, as the capture picks it.
 uint32_t MomentTargetFrame() {
     CheckMoment();
-    return uint32_t(uint64_t(momentMs) * uint64_t(momentFps) / 1000u);
+    return uint32_t(uint64_t(moment.momentMs) * uint64_t(moment.fps) / 1000u);
 }
 
 uint32_t timeGetTime() {
     if (!MomentLink()) return uint32_t(uint64_t(web_now_ms()));
-    if (held) return 0;
-    if (frameSampled) return FrameMs(frameIndex + 1);
-    frameSampled = true;
-    return FrameMs(frameIndex);
+    if (moment.held) return 0;
+    if (moment.frameSampled) return FrameMs(moment.frameIndex + 1);
+    moment.frameSampled = true;
+    return FrameMs(moment.frameIndex);
 }

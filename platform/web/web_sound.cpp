@@ -12,20 +12,24 @@ struct SceneMusicStream {
 
 namespace {
 
-SceneMusicStream theStream;
-bool outputStarted = false;
+struct WebSoundState {
+    SceneMusicStream stream;
+    bool outputStarted;
+};
+
+WebSoundState webSound = {};
 
 }  // namespace
 
 bool FSOUND_Init(int, int, unsigned) {
-    outputStarted = true;
+    webSound.outputStarted = true;
     return true;
 }
 
 FSOUND_STREAM* FSOUND_Stream_Open(const char* fileName, unsigned, int, int) {
-    if (!outputStarted || !fileName || !web_music_open(fileName)) return nullptr;
-    theStream.open = true;
-    return &theStream;
+    if (!webSound.outputStarted || !fileName || !web_music_open(fileName)) return nullptr;
+    webSound.stream.open = true;
+    return &webSound.stream;
 }
 
 int FSOUND_Stream_Play(int, FSOUND_STREAM* stream) {
@@ -42,6 +46,6 @@ bool FSOUND_Stream_Close(FSOUND_STREAM* stream) {
 }
 
 void FSOUND_Close() {
-    if (theStream.open) FSOUND_Stream_Close(&theStream);
-    outputStarted = false;
+    if (webSound.stream.open) FSOUND_Stream_Close(&webSound.stream);
+    webSound.outputStarted = false;
 }

@@ -26,9 +26,13 @@ struct Delivery {
     Delivery* outer;  // a message sent while this one was being handled
 };
 
-Delivery* delivering = nullptr;
-MSG lastMessage;
-bool displayModeChanged = false;
+struct Win32UserState {
+    Delivery* delivering;  // the message being handled, innermost first
+    MSG lastMessage;       // the latest taken from the queue
+    bool displayModeChanged;
+};
+
+Win32UserState user = {};
 
 // Says why a call failed, when it fails (the box that reports the failure
 // may wait long for an answer), and passes its result on: the call and
@@ -51,10 +55,10 @@ Result Noted(Result result, const char* call) {
 }
 
 LRESULT CALLBACK BackendWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    Delivery delivery = {window, message, wParam, lParam, false, 0, delivering};
-    delivering = &delivery;
+    Delivery delivery = {window, message, wParam, lParam, false, 0, user.delivering};
+    user.delivering = &delivery;
     int32_t shellResult = Win32DeliverToShell(window, message, (uint32_t)wParam, (int32_t)lParam);
-    delivering = delivery.outer;
+    user.delivering = delivery.outer;
     return delivery.defaulted ? delivery.defaultResult : (LRESULT)shellResult;
 }
 
@@ -104,7 +108,7 @@ int32_t Win32ChangeDisplayMode(uint32_t fields, uint32_t bitsPerPixel, uint32_t 
     const char* device = Win32ChosenMonitorDevice();
     LONG result = device ? ChangeDisplaySettingsExA(device, &mode, nullptr, flags, nullptr)
                          : ChangeDisplaySettingsA(&mode, flags);
-    if (result == DISP_CHANGE_SUCCESSFUL) displayModeChanged = true;
+    if (result == DISP_CHANGE_SUCCESSFUL) user.displayModeChanged = true;
     return result;
 }
 
@@ -113,7 +117,7 @@ int32_t Win32RestoreDisplayMode() {
     LONG result = device ? ChangeDisplaySettingsExA(device, nullptr, nullptr, 0, nullptr)
                          : ChangeDisplaySettingsA(nullptr, 0);
     // Still changed while the switch back fails: the way out tries again.
-    if (result == DISP_CHANGE_SUCCESSFUL) displayModeChanged = false;
+    if (result == DISP_CHANGE_SUCCESSFUL) user.displayModeChanged = false;
     return result;
 }
 
@@ -192,20 +196,20 @@ int Win32MessageBox(const char* text, const char* caption, uint32_t flags) {
 }
 
 bool Win32PeekMessage(Win32Message* message) {
-    if (!PeekMessageA(&lastMessage, nullptr, 0, 0, PM_REMOVE)) return false;
-    message->window = lastMessage.hwnd;
-    message->message = lastMessage.message;
-    message->wParam = (uint32_t)lastMessage.wParam;
-    message->lParam = (int32_t)lastMessage.lParam;
+    if (!PeekMessageA(&user.lastMessage, nullptr, 0, 0, PM_REMOVE)) return false;
+    message->window = user.lastMessage.hwnd;
+    message->message = user.lastMessage.message;
+    message->wParam = (uint32_t)user.lastMessage.wParam;
+    message->lParam = (int32_t)user.lastMessage.lParam;
     return true;
 }
 
-bool Win32TranslateLastMessage() { return TranslateMessage(&lastMessage) != FALSE; }
-intptr_t Win32DispatchLastMessage() { return DispatchMessageA(&lastMessage); }
+bool Win32TranslateLastMessage() { return TranslateMessage(&user.lastMessage) != FALSE; }
+intptr_t Win32DispatchLastMessage() { return DispatchMessageA(&user.lastMessage); }
 void Win32PostQuitMessage(int exitCode) { PostQuitMessage(exitCode); }
 
 int32_t Win32DefWindowProc(void* window, uint32_t message, uint32_t wParam, int32_t lParam) {
-    Delivery* in = delivering;
+    Delivery* in = user.delivering;
     if (in && in->window == (HWND)window && in->message == message && (uint32_t)in->wParam == wParam &&
         (int32_t)in->lParam == lParam) {
         in->defaultResult = DefWindowProcA(in->window, in->message, in->wParam, in->lParam);
@@ -224,7 +228,7 @@ uint64_t Win32CounterUs() {
 }
 
 void Win32GiveDisplayModeBack() {
-    if (displayModeChanged) Win32RestoreDisplayMode();
+    if (user.displayModeChanged) Win32RestoreDisplayMode();
 }
 
 void Win32EndProcess(unsigned exitCode) { ExitProcess(exitCode); }
