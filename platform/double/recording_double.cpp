@@ -48,30 +48,6 @@ struct DoubleState {
 
 DoubleState state;
 
-// The calls below name the fields as they are.
-std::vector<DoubleCall>& calls = state.calls;
-std::set<std::string>& failingCalls = state.failingCalls;
-std::vector<DisplayModeRequest>& screenModes = state.screenModes;
-int& displayCount = state.displayCount;
-int& messageBoxAnswer = state.messageBoxAnswer;
-uint32_t& clockMs = state.clockMs;
-uint32_t& clockStepMs = state.clockStepMs;
-std::deque<MessageRecord>& queue = state.queue;
-std::function<void(int)>& idleHook = state.idleHook;
-std::function<void(int)>& swapHook = state.swapHook;
-int& emptyPolls = state.emptyPolls;
-int& pollLimit = state.pollLimit;
-int& swaps = state.swaps;
-WNDPROC& registeredProc = state.registeredProc;
-bool& classRegistered = state.classRegistered;
-bool& displayChanged = state.displayChanged;
-bool& cursorVisible = state.cursorVisible;
-std::set<uintptr_t>&liveWindows = state.liveWindows, &liveDCs = state.liveDCs, &liveRCs = state.liveRCs,
-                                                     &liveStreams = state.liveStreams;
-uintptr_t& nextHandle = state.nextHandle;
-uintptr_t& currentRC = state.currentRC;
-bool& soundRunning = state.soundRunning;
-
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Format(const char* format, ...) {
     char text[512];
@@ -84,8 +60,8 @@ std::string Format(const char* format, ...) {
 
 // Logs a call; true when the test asked for this call to fail.
 bool Log(const char* name, const std::string& args = "") {
-    calls.push_back({name, args});
-    return failingCalls.erase(name) != 0;
+    state.calls.push_back({name, args});
+    return state.failingCalls.erase(name) != 0;
 }
 
 uintptr_t Id(const void* handle) { return (uintptr_t)handle; }
@@ -94,46 +70,46 @@ uintptr_t Id(const void* handle) { return (uintptr_t)handle; }
 
 void DoubleReset() { state = DoubleState{}; }
 
-const std::vector<DoubleCall>& DoubleCalls() { return calls; }
+const std::vector<DoubleCall>& DoubleCalls() { return state.calls; }
 
 std::vector<std::string> DoubleCallNames() {
     std::vector<std::string> names;
-    for (const DoubleCall& call : calls) names.push_back(call.name);
+    for (const DoubleCall& call : state.calls) names.push_back(call.name);
     return names;
 }
 
 int DoubleFindCall(const std::string& name, int from) {
-    for (int i = from; i < (int)calls.size(); ++i) {
-        if (calls[i].name == name) return i;
+    for (int i = from; i < (int)state.calls.size(); ++i) {
+        if (state.calls[i].name == name) return i;
     }
     return -1;
 }
 
 int DoubleCountCalls(const std::string& name) {
     int count = 0;
-    for (const DoubleCall& call : calls) count += call.name == name;
+    for (const DoubleCall& call : state.calls) count += call.name == name;
     return count;
 }
 
-void DoubleFailNextCall(const std::string& name) { failingCalls.insert(name); }
-void DoubleSetScreenModes(std::vector<DisplayModeRequest> modes) { screenModes = std::move(modes); }
-void DoubleSetDisplayCount(int count) { displayCount = count; }
-void DoubleSetMessageBoxAnswer(int answer) { messageBoxAnswer = answer; }
-void DoubleSetClock(uint32_t ms) { clockMs = ms; }
-void DoubleSetClockStep(uint32_t ms) { clockStepMs = ms; }
-uint32_t DoubleClock() { return clockMs; }
+void DoubleFailNextCall(const std::string& name) { state.failingCalls.insert(name); }
+void DoubleSetScreenModes(std::vector<DisplayModeRequest> modes) { state.screenModes = std::move(modes); }
+void DoubleSetDisplayCount(int count) { state.displayCount = count; }
+void DoubleSetMessageBoxAnswer(int answer) { state.messageBoxAnswer = answer; }
+void DoubleSetClock(uint32_t ms) { state.clockMs = ms; }
+void DoubleSetClockStep(uint32_t ms) { state.clockStepMs = ms; }
+uint32_t DoubleClock() { return state.clockMs; }
 void DoubleQueueMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    queue.push_back({nullptr, message, wParam, lParam});
+    state.queue.push_back({nullptr, message, wParam, lParam});
 }
-void DoubleOnIdle(std::function<void(int)> hook) { idleHook = std::move(hook); }
-void DoubleSetPollLimit(int limit) { pollLimit = limit; }
-void DoubleOnSwap(std::function<void(int)> hook) { swapHook = std::move(hook); }
-bool DoubleDisplayModeChanged() { return displayChanged; }
-int DoubleLiveWindows() { return (int)liveWindows.size(); }
-bool DoubleCursorVisible() { return cursorVisible; }
-bool DoubleClassRegistered() { return classRegistered; }
-int DoubleLiveStreams() { return (int)liveStreams.size(); }
-bool DoubleSoundRunning() { return soundRunning; }
+void DoubleOnIdle(std::function<void(int)> hook) { state.idleHook = std::move(hook); }
+void DoubleSetPollLimit(int limit) { state.pollLimit = limit; }
+void DoubleOnSwap(std::function<void(int)> hook) { state.swapHook = std::move(hook); }
+bool DoubleDisplayModeChanged() { return state.displayChanged; }
+int DoubleLiveWindows() { return (int)state.liveWindows.size(); }
+bool DoubleCursorVisible() { return state.cursorVisible; }
+bool DoubleClassRegistered() { return state.classRegistered; }
+int DoubleLiveStreams() { return (int)state.liveStreams.size(); }
+bool DoubleSoundRunning() { return state.soundRunning; }
 
 // --- window system ---------------------------------------------------------
 
@@ -160,32 +136,32 @@ uint16_t RegisterClassA(const WindowClassRecord* windowClass) {
                                      (unsigned long)Id(windowClass->icon), (unsigned long)Id(windowClass->cursor),
                                      windowClass->background ? "set" : "none",
                                      windowClass->menuName ? windowClass->menuName : "none"));
-    if (fail || classRegistered) return 0;
-    classRegistered = true;
-    registeredProc = windowClass->windowProc;
+    if (fail || state.classRegistered) return 0;
+    state.classRegistered = true;
+    state.registeredProc = windowClass->windowProc;
     return 1;
 }
 
 bool UnregisterClassA(const char* className, HINSTANCE instance) {
     bool fail = Log("UnregisterClassA", Format("%s instance=%lu", className, (unsigned long)Id(instance)));
-    if (fail || !classRegistered || instance == nullptr) return false;
-    classRegistered = false;
+    if (fail || !state.classRegistered || instance == nullptr) return false;
+    state.classRegistered = false;
     return true;
 }
 
 int32_t ChangeDisplaySettingsA(const DisplayModeRequest* mode, DWORD flags) {
     if (!mode) {
         Log("ChangeDisplaySettingsA", Format("desktop flags=%u", flags));
-        displayChanged = false;
+        state.displayChanged = false;
         return DISP_CHANGE_SUCCESSFUL;
     }
     bool fail = Log("ChangeDisplaySettingsA", Format("%ux%ux%u fields=0x%x flags=%u", mode->width, mode->height,
                                                      mode->bitsPerPixel, mode->fields, flags));
     if (fail) return DISP_CHANGE_FAILED;
-    for (const DisplayModeRequest& offered : screenModes) {
+    for (const DisplayModeRequest& offered : state.screenModes) {
         if (offered.width == mode->width && offered.height == mode->height &&
             offered.bitsPerPixel == mode->bitsPerPixel) {
-            displayChanged = true;
+            state.displayChanged = true;
             return DISP_CHANGE_SUCCESSFUL;
         }
     }
@@ -194,7 +170,7 @@ int32_t ChangeDisplaySettingsA(const DisplayModeRequest* mode, DWORD flags) {
 
 int ShowCursor(bool show) {
     Log("ShowCursor", show ? "true" : "false");
-    cursorVisible = show;
+    state.cursorVisible = show;
     return show ? 0 : -1;
 }
 
@@ -218,15 +194,15 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DW
                            "instance=%lu data=%s",
                            className, title, x, y, width, height, style, exStyle, (unsigned long)Id(parent),
                            menu ? "set" : "none", (unsigned long)Id(instance), createData ? "set" : "none"));
-    if (fail || !classRegistered) return nullptr;
-    uintptr_t handle = nextHandle++;
-    liveWindows.insert(handle);
+    if (fail || !state.classRegistered) return nullptr;
+    uintptr_t handle = state.nextHandle++;
+    state.liveWindows.insert(handle);
     return (HWND)handle;
 }
 
 bool DestroyWindow(HWND window) {
     bool fail = Log("DestroyWindow", Format("hwnd=%lu", (unsigned long)Id(window)));
-    if (fail || !liveWindows.erase(Id(window))) return false;
+    if (fail || !state.liveWindows.erase(Id(window))) return false;
     return true;
 }
 
@@ -247,15 +223,15 @@ HWND SetFocus(HWND window) {
 
 HDC GetDC(HWND window) {
     bool fail = Log("GetDC", Format("hwnd=%lu", (unsigned long)Id(window)));
-    if (fail || !liveWindows.count(Id(window))) return nullptr;
-    uintptr_t handle = nextHandle++;
-    liveDCs.insert(handle);
+    if (fail || !state.liveWindows.count(Id(window))) return nullptr;
+    uintptr_t handle = state.nextHandle++;
+    state.liveDCs.insert(handle);
     return (HDC)handle;
 }
 
 int ReleaseDC(HWND window, HDC dc) {
     bool fail = Log("ReleaseDC", Format("hwnd=%lu hdc=%lu", (unsigned long)Id(window), (unsigned long)Id(dc)));
-    if (fail || !liveDCs.erase(Id(dc))) return 0;
+    if (fail || !state.liveDCs.erase(Id(dc))) return 0;
     return 1;
 }
 
@@ -275,29 +251,29 @@ bool SetPixelFormat(HDC dc, int formatIndex, const PixelFormatRequest*) {
 
 bool SwapBuffers(HDC dc) {
     Log("SwapBuffers", Format("hdc=%lu", (unsigned long)Id(dc)));
-    ++swaps;
-    if (swapHook) swapHook(swaps);
+    ++state.swaps;
+    if (state.swapHook) state.swapHook(state.swaps);
     return true;
 }
 
 HGLRC wglCreateContext(HDC dc) {
     bool fail = Log("wglCreateContext", Format("hdc=%lu", (unsigned long)Id(dc)));
-    if (fail || !liveDCs.count(Id(dc))) return nullptr;
-    uintptr_t handle = nextHandle++;
-    liveRCs.insert(handle);
+    if (fail || !state.liveDCs.count(Id(dc))) return nullptr;
+    uintptr_t handle = state.nextHandle++;
+    state.liveRCs.insert(handle);
     return (HGLRC)handle;
 }
 
 bool wglMakeCurrent(HDC dc, HGLRC rc) {
     bool fail = Log("wglMakeCurrent", Format("hdc=%lu hglrc=%lu", (unsigned long)Id(dc), (unsigned long)Id(rc)));
     if (fail) return false;
-    currentRC = Id(rc);
+    state.currentRC = Id(rc);
     return true;
 }
 
 bool wglDeleteContext(HGLRC rc) {
     bool fail = Log("wglDeleteContext", Format("hglrc=%lu", (unsigned long)Id(rc)));
-    if (fail || !liveRCs.erase(Id(rc))) return false;
+    if (fail || !state.liveRCs.erase(Id(rc))) return false;
     return true;
 }
 
@@ -306,23 +282,23 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT flags) {
     // once the window is gone and the desktop mode is back.
     Log("MessageBoxA",
         Format("owner=%lu caption=%s flags=0x%x text=%s | display=%s windows=%d", (unsigned long)Id(owner),
-               caption, flags, text, displayChanged ? "changed" : "desktop", (int)liveWindows.size()));
-    if ((flags & 0x0F) == MB_YESNO) return messageBoxAnswer == IDYES ? IDYES : IDNO;
+               caption, flags, text, state.displayChanged ? "changed" : "desktop", (int)state.liveWindows.size()));
+    if ((flags & 0x0F) == MB_YESNO) return state.messageBoxAnswer == IDYES ? IDYES : IDNO;
     return IDOK;
 }
 
 bool PeekMessageA(MessageRecord* message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags) {
-    if (queue.empty()) {
-        ++emptyPolls;
-        if (emptyPolls > pollLimit) throw DoublePollLimit{};
-        if (idleHook) idleHook(emptyPolls);
+    if (state.queue.empty()) {
+        ++state.emptyPolls;
+        if (state.emptyPolls > state.pollLimit) throw DoublePollLimit{};
+        if (state.idleHook) state.idleHook(state.emptyPolls);
     }
-    if (queue.empty()) return false;
+    if (state.queue.empty()) return false;
     // Only taken messages are logged: empty polls would drown the log.
     Log("PeekMessageA",
         Format("window=%lu range=%u-%u remove=%u", (unsigned long)Id(window), filterMin, filterMax, removeFlags));
-    *message = queue.front();
-    queue.pop_front();
+    *message = state.queue.front();
+    state.queue.pop_front();
     return true;
 }
 
@@ -334,13 +310,13 @@ bool TranslateMessage(const MessageRecord* message) {
 LRESULT DispatchMessageA(const MessageRecord* message) {
     Log("DispatchMessageA",
         Format("msg=%u wparam=%u lparam=%d", message->message, message->wParam, message->lParam));
-    if (!registeredProc) return 0;
-    return registeredProc(message->window, message->message, message->wParam, message->lParam);
+    if (!state.registeredProc) return 0;
+    return state.registeredProc(message->window, message->message, message->wParam, message->lParam);
 }
 
 void PostQuitMessage(int exitCode) {
     Log("PostQuitMessage", Format("%d", exitCode));
-    queue.push_back({nullptr, WM_QUIT, (WPARAM)exitCode, 0});
+    state.queue.push_back({nullptr, WM_QUIT, (WPARAM)exitCode, 0});
 }
 
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -355,7 +331,7 @@ void UseDisplay(int index) { Log("UseDisplay", Format("%d", index)); }
 
 int CountDisplays() {
     Log("CountDisplays");
-    return displayCount;
+    return state.displayCount;
 }
 
 // --- standard streams ------------------------------------------------------------
@@ -367,9 +343,9 @@ void ConnectStandardStreams() {}
 // --- clock and process -------------------------------------------------------
 
 uint32_t timeGetTime() {
-    Log("timeGetTime", Format("%u", clockMs));
-    uint32_t reading = clockMs;
-    clockMs += clockStepMs;
+    Log("timeGetTime", Format("%u", state.clockMs));
+    uint32_t reading = state.clockMs;
+    state.clockMs += state.clockStepMs;
     return reading;
 }
 
@@ -383,15 +359,15 @@ void ExitProcess(unsigned exitCode) {
 bool FSOUND_Init(int mixRate, int channels, unsigned flags) {
     bool fail = Log("FSOUND_Init", Format("%d %d %u", mixRate, channels, flags));
     if (fail) return false;
-    soundRunning = true;
+    state.soundRunning = true;
     return true;
 }
 
 FSOUND_STREAM* FSOUND_Stream_Open(const char* fileName, unsigned mode, int offset, int length) {
     bool fail = Log("FSOUND_Stream_Open", Format("%s mode=0x%x %d %d", fileName, mode, offset, length));
-    if (fail || !soundRunning) return nullptr;
-    uintptr_t handle = nextHandle++;
-    liveStreams.insert(handle);
+    if (fail || !state.soundRunning) return nullptr;
+    uintptr_t handle = state.nextHandle++;
+    state.liveStreams.insert(handle);
     return (FSOUND_STREAM*)handle;
 }
 
@@ -402,10 +378,10 @@ int FSOUND_Stream_Play(int channel, FSOUND_STREAM* stream) {
 
 bool FSOUND_Stream_Close(FSOUND_STREAM* stream) {
     Log("FSOUND_Stream_Close", Format("stream=%lu", (unsigned long)Id(stream)));
-    return liveStreams.erase(Id(stream)) != 0;
+    return state.liveStreams.erase(Id(stream)) != 0;
 }
 
 void FSOUND_Close() {
     Log("FSOUND_Close");
-    soundRunning = false;
+    state.soundRunning = false;
 }

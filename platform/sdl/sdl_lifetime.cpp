@@ -48,14 +48,8 @@ struct LifetimeState {
 };
 LifetimeState lifetime;
 
-// The code below, the signal handlers among it, names the fields as they are.
-bool& cleanupArmed = lifetime.cleanupArmed;
-volatile sig_atomic_t& pendingQuitSignal = lifetime.pendingQuitSignal;
-void (*(&cleanUps)[kMaxCleanUps])() = lifetime.cleanUps;
-int& cleanUpCount = lifetime.cleanUpCount;
-
 void RunCleanUps() {
-    for (int i = 0; i < cleanUpCount; ++i) cleanUps[i]();
+    for (int i = 0; i < lifetime.cleanUpCount; ++i) lifetime.cleanUps[i]();
 }
 
 const int quitSignals[] = {SIGINT, SIGTERM, SIGHUP};
@@ -74,15 +68,15 @@ const int kDisplayLostStatus = 1;
 }
 
 void OnQuitSignal(int signalNumber) {
-    if (pendingQuitSignal) DieBy(signalNumber);  // asked twice: no more waiting
-    pendingQuitSignal = signalNumber;
+    if (lifetime.pendingQuitSignal) DieBy(signalNumber);  // asked twice: no more waiting
+    lifetime.pendingQuitSignal = signalNumber;
     alarm(kQuitGraceSeconds);
 }
 
-void OnQuitOverdue(int) { DieBy(pendingQuitSignal ? (int)pendingQuitSignal : SIGALRM); }
+void OnQuitOverdue(int) { DieBy(lifetime.pendingQuitSignal ? (int)lifetime.pendingQuitSignal : SIGALRM); }
 
 int OnDisplayLost(Display*) {
-    if (pendingQuitSignal) DieBy(pendingQuitSignal);
+    if (lifetime.pendingQuitSignal) DieBy(lifetime.pendingQuitSignal);
     static const char text[] = "ERROR: Lost The Display.\n";
     ssize_t written = write(STDERR_FILENO, text, sizeof text - 1);
     (void)written;
@@ -98,8 +92,8 @@ void Install(int signalNumber, void (*handler)(int)) {
 }
 
 void ArmCleanup() {
-    if (cleanupArmed) return;
-    cleanupArmed = true;
+    if (lifetime.cleanupArmed) return;
+    lifetime.cleanupArmed = true;
     std::atexit(SdlShutdownEverything);
     for (int signalNumber : quitSignals) Install(signalNumber, OnQuitSignal);
     Install(SIGALRM, OnQuitOverdue);
@@ -152,22 +146,22 @@ bool SdlStartVideo() {
     return true;
 }
 
-int SdlPendingQuitSignal() { return pendingQuitSignal; }
+int SdlPendingQuitSignal() { return lifetime.pendingQuitSignal; }
 
 void SdlAtExit(void (*cleanUp)()) {
-    for (int i = 0; i < cleanUpCount; ++i) {
-        if (cleanUps[i] == cleanUp) return;
+    for (int i = 0; i < lifetime.cleanUpCount; ++i) {
+        if (lifetime.cleanUps[i] == cleanUp) return;
     }
-    if (cleanUpCount < kMaxCleanUps) cleanUps[cleanUpCount++] = cleanUp;
+    if (lifetime.cleanUpCount < kMaxCleanUps) lifetime.cleanUps[lifetime.cleanUpCount++] = cleanUp;
 }
 
 void SdlShutdownEverything() {
     RunCleanUps();
     SDL_Quit();
     // The ordinary way out after a quit signal is done: end by that signal.
-    if (pendingQuitSignal) {
+    if (lifetime.pendingQuitSignal) {
         std::fflush(nullptr);
-        DieBy(pendingQuitSignal);
+        DieBy(lifetime.pendingQuitSignal);
     }
 }
 
@@ -179,6 +173,6 @@ void ExitProcess(unsigned exitCode) {
     // what outlives it is undone: the screen mode and the audio device.
     RunCleanUps();
     std::fflush(nullptr);
-    if (pendingQuitSignal) DieBy(pendingQuitSignal);
+    if (lifetime.pendingQuitSignal) DieBy(lifetime.pendingQuitSignal);
     _exit((int)exitCode);
 }

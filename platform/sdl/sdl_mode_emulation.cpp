@@ -38,32 +38,22 @@ struct EmulationState {
 };
 EmulationState emulation;
 
-// The code below names the fields as they are.
-PFNGLGENFRAMEBUFFERSPROC& genFramebuffers = emulation.genFramebuffers;
-PFNGLBINDFRAMEBUFFERPROC& bindFramebuffer = emulation.bindFramebuffer;
-PFNGLGENRENDERBUFFERSPROC& genRenderbuffers = emulation.genRenderbuffers;
-PFNGLBINDRENDERBUFFERPROC& bindRenderbuffer = emulation.bindRenderbuffer;
-PFNGLRENDERBUFFERSTORAGEPROC& renderbufferStorage = emulation.renderbufferStorage;
-PFNGLFRAMEBUFFERRENDERBUFFERPROC& framebufferRenderbuffer = emulation.framebufferRenderbuffer;
-PFNGLFRAMEBUFFERTEXTURE2DPROC& framebufferTexture2D = emulation.framebufferTexture2D;
-PFNGLCHECKFRAMEBUFFERSTATUSPROC& checkFramebufferStatus = emulation.checkFramebufferStatus;
-bool& active = emulation.active;
-GLuint& picture = emulation.picture;
-GLuint& pictureColour = emulation.pictureColour;
-int &pictureWidth = emulation.pictureWidth, &pictureHeight = emulation.pictureHeight;
-
 bool LoadFunctions() {
     // Core since GL 3.0, and the same names in ARB_framebuffer_object.
-    genFramebuffers = (PFNGLGENFRAMEBUFFERSPROC)SDL_GL_GetProcAddress("glGenFramebuffers");
-    bindFramebuffer = (PFNGLBINDFRAMEBUFFERPROC)SDL_GL_GetProcAddress("glBindFramebuffer");
-    genRenderbuffers = (PFNGLGENRENDERBUFFERSPROC)SDL_GL_GetProcAddress("glGenRenderbuffers");
-    bindRenderbuffer = (PFNGLBINDRENDERBUFFERPROC)SDL_GL_GetProcAddress("glBindRenderbuffer");
-    renderbufferStorage = (PFNGLRENDERBUFFERSTORAGEPROC)SDL_GL_GetProcAddress("glRenderbufferStorage");
-    framebufferRenderbuffer = (PFNGLFRAMEBUFFERRENDERBUFFERPROC)SDL_GL_GetProcAddress("glFramebufferRenderbuffer");
-    framebufferTexture2D = (PFNGLFRAMEBUFFERTEXTURE2DPROC)SDL_GL_GetProcAddress("glFramebufferTexture2D");
-    checkFramebufferStatus = (PFNGLCHECKFRAMEBUFFERSTATUSPROC)SDL_GL_GetProcAddress("glCheckFramebufferStatus");
-    return genFramebuffers && bindFramebuffer && genRenderbuffers && bindRenderbuffer && renderbufferStorage &&
-           framebufferRenderbuffer && framebufferTexture2D && checkFramebufferStatus;
+    emulation.genFramebuffers = (PFNGLGENFRAMEBUFFERSPROC)SDL_GL_GetProcAddress("glGenFramebuffers");
+    emulation.bindFramebuffer = (PFNGLBINDFRAMEBUFFERPROC)SDL_GL_GetProcAddress("glBindFramebuffer");
+    emulation.genRenderbuffers = (PFNGLGENRENDERBUFFERSPROC)SDL_GL_GetProcAddress("glGenRenderbuffers");
+    emulation.bindRenderbuffer = (PFNGLBINDRENDERBUFFERPROC)SDL_GL_GetProcAddress("glBindRenderbuffer");
+    emulation.renderbufferStorage = (PFNGLRENDERBUFFERSTORAGEPROC)SDL_GL_GetProcAddress("glRenderbufferStorage");
+    emulation.framebufferRenderbuffer =
+        (PFNGLFRAMEBUFFERRENDERBUFFERPROC)SDL_GL_GetProcAddress("glFramebufferRenderbuffer");
+    emulation.framebufferTexture2D =
+        (PFNGLFRAMEBUFFERTEXTURE2DPROC)SDL_GL_GetProcAddress("glFramebufferTexture2D");
+    emulation.checkFramebufferStatus =
+        (PFNGLCHECKFRAMEBUFFERSTATUSPROC)SDL_GL_GetProcAddress("glCheckFramebufferStatus");
+    return emulation.genFramebuffers && emulation.bindFramebuffer && emulation.genRenderbuffers &&
+           emulation.bindRenderbuffer && emulation.renderbufferStorage && emulation.framebufferRenderbuffer &&
+           emulation.framebufferTexture2D && emulation.checkFramebufferStatus;
 }
 
 // The scene's matrices are kept on their stacks while the picture is drawn.
@@ -90,8 +80,8 @@ bool SdlEmulationStart(int width, int height) {
     }
     GLint boundTexture = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
-    glGenTextures(1, &pictureColour);
-    glBindTexture(GL_TEXTURE_2D, pictureColour);
+    glGenTextures(1, &emulation.pictureColour);
+    glBindTexture(GL_TEXTURE_2D, emulation.pictureColour);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -100,37 +90,39 @@ bool SdlEmulationStart(int width, int height) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glBindTexture(GL_TEXTURE_2D, (GLuint)boundTexture);
     GLuint depth = 0;
-    genRenderbuffers(1, &depth);
-    bindRenderbuffer(GL_RENDERBUFFER, depth);
-    renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    bindRenderbuffer(GL_RENDERBUFFER, 0);
-    genFramebuffers(1, &picture);
-    bindFramebuffer(GL_FRAMEBUFFER, picture);
-    framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, pictureColour, 0);
-    framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-    if (checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        bindFramebuffer(GL_FRAMEBUFFER, 0);
+    emulation.genRenderbuffers(1, &depth);
+    emulation.bindRenderbuffer(GL_RENDERBUFFER, depth);
+    emulation.renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    emulation.bindRenderbuffer(GL_RENDERBUFFER, 0);
+    emulation.genFramebuffers(1, &emulation.picture);
+    emulation.bindFramebuffer(GL_FRAMEBUFFER, emulation.picture);
+    emulation.framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, emulation.pictureColour,
+                                   0);
+    emulation.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    if (emulation.checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        emulation.bindFramebuffer(GL_FRAMEBUFFER, 0);
         return false;
     }
     // Black until the first frame, as a screen in the new mode starts.
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    pictureWidth = width;
-    pictureHeight = height;
-    active = true;
+    emulation.pictureWidth = width;
+    emulation.pictureHeight = height;
+    emulation.active = true;
     return true;
 }
 
-bool SdlEmulationActive() { return active; }
+bool SdlEmulationActive() { return emulation.active; }
 
 void SdlEmulationPresent(SDL_Window* window) {
     int outputWidth = 0, outputHeight = 0;
     SDL_GL_GetDrawableSize(window, &outputWidth, &outputHeight);
     // Centred, so its margin from the bottom (GL's origin) is the one from the top.
-    const FittedPicture fitted = FitPicture(outputWidth, outputHeight, pictureWidth, pictureHeight);
+    const FittedPicture fitted =
+        FitPicture(outputWidth, outputHeight, emulation.pictureWidth, emulation.pictureHeight);
     const int left = fitted.left, bottom = fitted.top, width = fitted.width, height = fitted.height;
 
-    bindFramebuffer(GL_FRAMEBUFFER, 0);
+    emulation.bindFramebuffer(GL_FRAMEBUFFER, 0);
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -163,7 +155,7 @@ void SdlEmulationPresent(SDL_Window* window) {
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glViewport(left, bottom, width, height);
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, pictureColour);
+    glBindTexture(GL_TEXTURE_2D, emulation.pictureColour);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     PushIdentity(GL_TEXTURE);
     PushIdentity(GL_PROJECTION);
@@ -183,7 +175,7 @@ void SdlEmulationPresent(SDL_Window* window) {
     PopMatrix(GL_MODELVIEW);
     glPopAttrib();  // the matrix mode, texture binding, viewport ... as the scene left them
     SDL_GL_SwapWindow(window);
-    bindFramebuffer(GL_FRAMEBUFFER, picture);
+    emulation.bindFramebuffer(GL_FRAMEBUFFER, emulation.picture);
 }
 
 void SdlEmulationForget() { emulation = EmulationState{}; }

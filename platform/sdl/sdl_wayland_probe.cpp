@@ -43,12 +43,10 @@ struct ProbeState {
     bool answered = false;
 };
 ProbeState probe;
-bool (&offered)[kNeededCount] = probe.offered;
-bool& answered = probe.answered;
 
 void OnGlobal(void*, wl_registry*, uint32_t, const char* interface, uint32_t) {
     for (int i = 0; i < kNeededCount; ++i) {
-        if (std::strcmp(interface, kNeededGlobals[i].interface) == 0) offered[i] = true;
+        if (std::strcmp(interface, kNeededGlobals[i].interface) == 0) probe.offered[i] = true;
     }
 }
 
@@ -56,7 +54,7 @@ void OnGlobalRemove(void*, wl_registry*, uint32_t) {}
 
 const wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemove};
 
-void OnSyncDone(void*, wl_callback*, uint32_t) { answered = true; }
+void OnSyncDone(void*, wl_callback*, uint32_t) { probe.answered = true; }
 
 const wl_callback_listener kSyncListener = {OnSyncDone};
 
@@ -70,9 +68,9 @@ int64_t NowMs() {
 
 bool AwaitAnswer(wl_display* display) {
     const int64_t deadline = NowMs() + kAnswerWaitMs;
-    while (!answered) {
+    while (!probe.answered) {
         if (wl_display_dispatch_pending(display) < 0) return false;
-        if (answered) break;
+        if (probe.answered) break;
         while (wl_display_prepare_read(display) != 0) {
             if (wl_display_dispatch_pending(display) < 0) return false;
         }
@@ -112,7 +110,7 @@ const char* SdlWaylandRefusal() {
     wl_display_disconnect(display);
     if (!ok) return "the Wayland compositor at WAYLAND_DISPLAY does not answer";
     for (int i = 0; i < kNeededCount; ++i) {
-        if (!offered[i]) return kNeededGlobals[i].refusal;
+        if (!probe.offered[i]) return kNeededGlobals[i].refusal;
     }
     return nullptr;
 }

@@ -19,17 +19,15 @@ struct GeneratorState {
     bool seeded = false;
 };
 GeneratorState generator;
-uint32_t (&words)[kWords] = generator.words;
-int& index = generator.index;
-bool& seeded = generator.seeded;
 
 uint32_t Step() {
-    const uint32_t value = words[(index - 31) % kWords] + words[(index - 3) % kWords];
-    words[index % kWords] = value;
-    ++index;
+    const uint32_t value =
+        generator.words[(generator.index - 31) % kWords] + generator.words[(generator.index - 3) % kWords];
+    generator.words[generator.index % kWords] = value;
+    ++generator.index;
     // Only the position modulo kWords matters; keep i from growing unbounded
     // while staying at or above 34, where both lags are in reach.
-    if (index == 2 * kWords) index = kWords;
+    if (generator.index == 2 * kWords) generator.index = kWords;
     return value;
 }
 
@@ -38,21 +36,21 @@ uint32_t Step() {
 void SeedGlibcRand(unsigned seed) {
     // Signed 32-bit arithmetic, as glibc's: a seed of 2^31 or more is negative.
     int32_t word = seed == 0 ? 1 : int32_t(seed);
-    words[0] = uint32_t(word);
+    generator.words[0] = uint32_t(word);
     for (int i = 1; i < 31; ++i) {
         // 16807 x modulo 2^31 - 1 without overflow (Schrage's method).
         const int32_t high = word / 127773, low = word % 127773;
         word = 16807 * low - 2836 * high;
         if (word < 0) word += 2147483647;
-        words[i] = uint32_t(word);
+        generator.words[i] = uint32_t(word);
     }
-    for (int i = 31; i < kWords; ++i) words[i] = words[i - 31];
-    index = kWords;
-    seeded = true;
+    for (int i = 31; i < kWords; ++i) generator.words[i] = generator.words[i - 31];
+    generator.index = kWords;
+    generator.seeded = true;
     for (int i = kWords; i < kFirstResult; ++i) Step();
 }
 
 int NextGlibcRand() {
-    if (!seeded) SeedGlibcRand(1);
+    if (!generator.seeded) SeedGlibcRand(1);
     return int(Step() >> 1);
 }

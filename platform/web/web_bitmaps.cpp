@@ -24,24 +24,22 @@ struct KeptBitmaps {
     int count = 0;
 };
 KeptBitmaps keptBitmaps;
-KeptBitmap (&kept)[kMaxKept] = keptBitmaps.bitmaps;
-int& keptCount = keptBitmaps.count;
 
 }  // namespace
 
 bool FindBitmapResource(int resourceId, const unsigned char** bytes, size_t* length) {
-    for (int i = 0; i < keptCount; ++i) {
-        if (kept[i].resourceId != resourceId) continue;
-        *bytes = kept[i].bytes;
-        *length = kept[i].length;
+    for (int i = 0; i < keptBitmaps.count; ++i) {
+        if (keptBitmaps.bitmaps[i].resourceId != resourceId) continue;
+        *bytes = keptBitmaps.bitmaps[i].bytes;
+        *length = keptBitmaps.bitmaps[i].length;
         return true;
     }
     const int size = web_bitmap_length(resourceId);
-    if (size < 0 || keptCount == kMaxKept) return false;
+    if (size < 0 || keptBitmaps.count == kMaxKept) return false;
     unsigned char* copy = static_cast<unsigned char*>(std::malloc(size_t(size) + 1));
     if (!copy) return false;
     web_copy_bitmap(resourceId, copy);
-    kept[keptCount++] = {resourceId, copy, size_t(size)};
+    keptBitmaps.bitmaps[keptBitmaps.count++] = {resourceId, copy, size_t(size)};
     *bytes = copy;
     *length = size_t(size);
     return true;

@@ -35,7 +35,6 @@ struct PageEventsState {
     bool pageHidden = false;
 };
 PageEventsState pageState;
-bool& pageHidden = pageState.pageHidden;
 
 bool StartsWith(const char* text, const char* prefix, const char** rest) {
     size_t length = std::strlen(prefix);
@@ -87,15 +86,15 @@ bool PageMessage(const char* type, const char* code, bool repeat, bool altHeld, 
     if (std::strcmp(type, "keydown") == 0) return KeyMessage(true, code, repeat, altHeld, message);
     if (std::strcmp(type, "keyup") == 0) return KeyMessage(false, code, repeat, altHeld, message);
     if (std::strcmp(type, "visibilitychange") == 0) {
-        if (hidden == pageHidden) return false;
-        pageHidden = hidden;
+        if (hidden == pageState.pageHidden) return false;
+        pageState.pageHidden = hidden;
         // Hidden is minimised, shown again is restored.
         ActivationMessage(hidden ? WA_INACTIVE : WA_ACTIVE, hidden, message);
         return true;
     }
     // A focus change carries the minimised state as it stands.
     if (std::strcmp(type, "focus") == 0 || std::strcmp(type, "blur") == 0) {
-        ActivationMessage(type[0] == 'f' ? WA_ACTIVE : WA_INACTIVE, pageHidden, message);
+        ActivationMessage(type[0] == 'f' ? WA_ACTIVE : WA_INACTIVE, pageState.pageHidden, message);
         return true;
     }
     if (std::strcmp(type, "resize") == 0) *resized = true;

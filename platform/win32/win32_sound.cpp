@@ -41,7 +41,6 @@ struct SoundState {
 };
 
 SoundState sound = {};
-SceneMusicStream& music = sound.music;
 
 // The MCI name of the show's one stream.
 #define MUSIC_ALIAS "ambrelune_music"
@@ -75,13 +74,13 @@ FSOUND_STREAM* FSOUND_Stream_Open(const char* fileName, unsigned, int, int) {
         std::snprintf(command, sizeof command, "open \"%s\" type mpegvideo alias " MUSIC_ALIAS, fileName);
     if (written < 0 || written >= (int)sizeof command) return nullptr;
     if (!SendMci(command)) return nullptr;
-    music.open = true;
+    sound.music.open = true;
     SendMci("set " MUSIC_ALIAS " time format milliseconds");
-    return &music;
+    return &sound.music;
 }
 
 int FSOUND_Stream_Play(int, FSOUND_STREAM* stream) {
-    if (stream != &music || !music.open) return -1;
+    if (stream != &sound.music || !sound.music.open) return -1;
     uint64_t now = Win32CounterUs();
     if (!SendMci("play " MUSIC_ALIAS)) return -1;
     FollowMusicFrom(now);
@@ -92,7 +91,7 @@ int FSOUND_Stream_Play(int, FSOUND_STREAM* stream) {
 }
 
 bool FSOUND_Stream_Close(FSOUND_STREAM* stream) {
-    if (stream != &music || !music.open) return false;
+    if (stream != &sound.music || !sound.music.open) return false;
     Win32CloseMusic();
     return true;
 }
@@ -103,9 +102,9 @@ void FSOUND_Close() {
 }
 
 void Win32CloseMusic() {
-    if (!music.open) return;
+    if (!sound.music.open) return;
     SendMci("close " MUSIC_ALIAS);  // closing stops it first
-    music.open = false;
+    sound.music.open = false;
     sound.playing = false;
     StopFollowingMusic();
 }
