@@ -15,46 +15,15 @@ Chromium suite's 40 dB (the neighbouring frame measures 25.7 dB) holds
 here too.
 """
 
-import signal
 import sys
 
 import bidi
-import desktop
 import page_cases
-from page_cases import Engine, check
-from web_server import StaticServer
-
-# CTest ends the test at 300 s without a word; the test ends itself first.
-TIME_LIMIT_S = 280
-
-
-def out_of_time(signal_number, frame):
-    raise TimeoutError("the test ran past %d s, waiting for %s" % (TIME_LIMIT_S, bidi.waiting_for))
 
 
 def main(page_folder, stills):
-    signal.signal(signal.SIGALRM, out_of_time)
-    signal.alarm(TIME_LIMIT_S)
-    sound = desktop.SoundServer()
-    server = StaticServer(page_folder)
-    browser = None
-    try:
-        browser = bidi.Firefox(640, 480, env=sound.env())
-        print("Firefox %s" % browser.version, flush=True)
-        browser.open("about:blank")
-        webgl = browser.evaluate("!!document.createElement('canvas').getContext('webgl')")
-        check(webgl, "Firefox offers WebGL on this X server")
-        if webgl:
-            engine = Engine("Firefox " + browser.version, esc_presses=2, min_psnr_db=40.0,
-                            clock_bounds_ms=(45, 90), sound=sound)
-            page_cases.run_all(browser, server.url + "ambrelune.html", engine, stills)
-    finally:
-        if browser:
-            browser.close()
-        server.close()
-        sound.close()
-    if page_cases.failures:
-        sys.exit("%d check(s) failed" % len(page_cases.failures))
+    page_cases.run_engine_suite(page_folder, stills, lambda env: bidi.Firefox(640, 480, env=env), "Firefox",
+                                lambda: bidi.waiting_for, esc_presses=2, min_psnr_db=40.0, clock_bounds_ms=(45, 90))
 
 
 if __name__ == "__main__":

@@ -10,12 +10,15 @@ capture's 640 x 480 frame."""
 
 import io
 import os
+import signal
+import sys
 import time
 
 import numpy as np
 from PIL import Image
 
 import desktop
+from web_server import StaticServer
 
 failures = []
 
@@ -253,3 +256,41 @@ def run_all(b, url, engine, stills, skip=()):
             case(b, url, engine)
         print("     (%s: %.0f s)" % (name, time.time() - case_started), flush=True)
     print("     (%s, all cases: %.0f s)" % (engine.name, time.time() - started), flush=True)
+
+
+# CTest ends a suite at 300 s without a word; a suite ends itself first.
+TIME_LIMIT_S = 280
+
+
+def run_engine_suite(page_folder, stills, open_browser, label, waiting_for, server_options=None, **engine_options):
+    """A whole suite for an engine on a display of its own: a sound server
+    and the page's server on 127.0.0.1, the browser from
+    open_browser(sound_env), every case where the browser offers WebGL,
+    everything ended however the cases end, and the test's status. label
+    names the engine ("Firefox"); waiting_for() says what the driver waits
+    for, told when the suite runs out of time."""
+    def out_of_time(signal_number, frame):
+        raise TimeoutError("the test ran past %d s, waiting for %s" % (TIME_LIMIT_S, waiting_for()))
+
+    signal.signal(signal.SIGALRM, out_of_time)
+    signal.alarm(TIME_LIMIT_S)
+    sound = desktop.SoundServer()
+    server = StaticServer(page_folder, **(server_options or {}))
+    browser = None
+    try:
+        browser = open_browser(sound.env())
+        print("%s %s" % (label, browser.version), flush=True)
+        browser.open("about:blank")
+        webgl = browser.evaluate("!!document.createElement('canvas').getContext('webgl')")
+        check(webgl, "%s offers WebGL on this X server" % label)
+        if webgl:
+            engine = Engine("%s %s" % (label, browser.version), sound=sound, **engine_options)
+            run_all(browser, server.url + "ambrelune.html", engine, stills)
+    finally:
+        if browser:
+            browser.close()
+        server.close()
+        sound.close()
+    if failures:
+        sys.exit("%d check(s) failed" % len(failures))
+

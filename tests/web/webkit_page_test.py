@@ -15,45 +15,16 @@ frame measures 25.7 dB). The show's clock against the music is reported
 here, not held to a bound.
 """
 
-import signal
 import sys
 
-import desktop
 import page_cases
 import webdriver
-from page_cases import Engine, check
-from web_server import StaticServer
-
-# CTest ends the test at 300 s without a word; the test ends itself first.
-TIME_LIMIT_S = 280
-
-
-def out_of_time(signal_number, frame):
-    raise TimeoutError("the test ran past %d s, waiting for %s" % (TIME_LIMIT_S, webdriver.waiting_for))
 
 
 def main(page_folder, stills):
-    signal.signal(signal.SIGALRM, out_of_time)
-    signal.alarm(TIME_LIMIT_S)
-    sound = desktop.SoundServer()
-    server = StaticServer(page_folder, head_script=webdriver.CONSOLE_RECORDER)
-    browser = None
-    try:
-        browser = webdriver.MiniBrowser(640, 480, env=sound.env())
-        print("WebKitGTK %s" % browser.version, flush=True)
-        browser.open("about:blank")
-        webgl = browser.evaluate("!!document.createElement('canvas').getContext('webgl')")
-        check(webgl, "WebKitGTK offers WebGL on this X server")
-        if webgl:
-            engine = Engine("WebKitGTK " + browser.version, esc_presses=2, min_psnr_db=40.0, sound=sound)
-            page_cases.run_all(browser, server.url + "ambrelune.html", engine, stills)
-    finally:
-        if browser:
-            browser.close()
-        server.close()
-        sound.close()
-    if page_cases.failures:
-        sys.exit("%d check(s) failed" % len(page_cases.failures))
+    page_cases.run_engine_suite(page_folder, stills, lambda env: webdriver.MiniBrowser(640, 480, env=env), "WebKitGTK",
+                                lambda: webdriver.waiting_for, {"head_script": webdriver.CONSOLE_RECORDER},
+                                esc_presses=2, min_psnr_db=40.0)
 
 
 if __name__ == "__main__":
