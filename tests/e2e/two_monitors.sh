@@ -46,15 +46,18 @@ wait_monitor() {
   done
 }
 
-# back_within_a_second WHAT SINCE: until the layout is the desktop's again;
-# a reading that starts after the second and still differs fails.
+# back_within_a_second WHAT SINCE [EXPECTED READING...]: until the reading
+# (by default the layout) is EXPECTED (the desktop's) again; a reading that
+# starts after the second and still differs fails.
 back_within_a_second() {
-  local asked
-  while asked=$(seconds_since "$2"); [ "$(layout)" != "$desktop" ]; do
-    awk -v s="$asked" 'BEGIN {exit !(s < 1)}' || fail "$1: a second later the layout is $(layout), not $desktop"
+  local what=$1 since=$2 expected=${3:-$desktop} asked
+  local reading=("${@:4}")
+  [ ${#reading[@]} -gt 0 ] || reading=(layout)
+  while asked=$(seconds_since "$since"); [ "$("${reading[@]}")" != "$expected" ]; do
+    awk -v s="$asked" 'BEGIN {exit !(s < 1)}' || fail "$what: a second later ${reading[*]} is $("${reading[@]}"), not $expected"
     sleep 0.05
   done
-  RESTORED=$(seconds_since "$2")
+  RESTORED=$(seconds_since "$since")
 }
 
 start_xorg
@@ -137,16 +140,11 @@ sleep 1
 sent=$(date +%s.%N)
 kill -KILL "$SHOW_PID"
 first=$(grep -o 'DUMMY0 [^,]*' <<<"$desktop" | cut -d' ' -f2-)
-restored=""
-while asked=$(seconds_since "$sent"); [ "$(monitor DUMMY0)" != "$first" ]; do
-  awk -v s="$asked" 'BEGIN {exit !(s < 1)}' || fail "the user's change, SIGKILL: DUMMY0 is at $(monitor DUMMY0) a second later"
-  sleep 0.05
-done
-restored=$(seconds_since "$sent")
+back_within_a_second "the user's change, SIGKILL" "$sent" "$first" monitor DUMMY0
 wait_exit 5
 sleep 0.5
 [ "$(monitor DUMMY1)" = "$users" ] || fail "the user's change, SIGKILL: DUMMY1 is at $(monitor DUMMY1), not $users as the user set it"
-pass "the user's DUMMY1 at ${users%% *} kept after SIGKILL; DUMMY0 back $restored s after it"
+pass "the user's DUMMY1 at ${users%% *} kept after SIGKILL; DUMMY0 back $RESTORED s after it"
 xrandr --output DUMMY1 --mode 1024x768 --pos 1920x0
 [ "$(layout)" = "$desktop" ] || fail "the desktop did not come back by xrandr: $(layout)"
 
@@ -164,11 +162,7 @@ wait_monitor DUMMY0 800x600
 sleep 1
 sent=$(date +%s.%N)
 kill -KILL "$SHOW_PID"
-while asked=$(seconds_since "$sent"); [ "$(layout)" != "$before" ]; do
-  awk -v s="$asked" 'BEGIN {exit !(s < 1)}' || fail "windowed, a new mode, F1, SIGKILL: the layout is $(layout) a second later, not $before"
-  sleep 0.05
-done
-restored=$(seconds_since "$sent")
+back_within_a_second "windowed, a new mode, F1, SIGKILL" "$sent" "$before"
 wait_exit 5
-pass "windowed, DUMMY0 set to 1024x768, F1, SIGKILL: 1024x768 back $restored s after it"
+pass "windowed, DUMMY0 set to 1024x768, F1, SIGKILL: 1024x768 back $RESTORED s after it"
 xrandr --output DUMMY0 --mode 1920x1080 --pos 0x0
