@@ -2,6 +2,8 @@
 // and activation, the fullscreen toggle, the ways the program ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/shell_fixture.h"
 
 namespace {
