@@ -10,6 +10,8 @@
 #   web       build the web page with Emscripten (./build-web)
 #   windows   cross-build the Windows executable (./build-windows)
 #   release   run, web and windows + the package and archive makers (./release)
+#   e2e       unit    + what the show's end-to-end suites on Xvfb, openbox and
+#             Weston use (the systems stage installs it on Debian testing)
 #   test      every tier + what the other suites run: X servers, desktops,
 #             Wine, Chromium, the sanitizers' clang, ffmpeg, ... (./test, CI)
 #
@@ -28,7 +30,8 @@ declare -A includes=(
   [web]="run"
   [windows]=""
   [release]="run web windows"
-  [test]="unit release"
+  [e2e]="unit"
+  [test]="unit release e2e"
 )
 add() {
   local tier=$1
@@ -54,6 +57,14 @@ add run libdecor-0-0 libdecor-0-plugin-1-cairo
 # --- unit: the unit and render suites (./test --quick) ----------------------------
 add unit googletest libgtest-dev
 
+# --- e2e: the end-to-end suites of one X server and of Weston ----------------------
+# keys, windows, screen modes, screenshots, sound
+add e2e xdotool x11-utils x11-xserver-utils imagemagick sox libsox-fmt-mp3 openbox
+# ...and zenity, which SDL hands message boxes to when it has no display
+add e2e zenity
+# Weston with Xwayland, and the screenshots' checks (tests/e2e/picture_check.py)
+add e2e weston xwayland python3-numpy python3-pil
+
 # --- web: the web page (./build-web) ------------------------------------------------
 # Emscripten, with its system libraries built in the package, so nothing is
 # fetched; the page is assembled by a Python script
@@ -75,18 +86,15 @@ add release dpkg-dev fakeroot file nsis zip git
 # installing and packaging: the menu entry's check, the Debian package's lint,
 # and the icon maker (tools/make_icons.py)
 add test desktop-file-utils lintian python3-numpy python3-pil
-# end-to-end tests: keys, windows, screen modes, screenshots, sound
-add test xdotool x11-utils x11-xserver-utils imagemagick sox libsox-fmt-mp3 openbox
-# ...and zenity, which SDL hands message boxes to when it has no display
-add test zenity
+# end-to-end tests beyond the e2e tier's (which this tier takes in)
 # an X server with several monitors and no hardware (Xorg's dummy driver),
 # for the guardian's restore of a whole screen layout, and KDE's window
 # manager on it with a session bus of its own (dbus-run-session)
 add test xserver-xorg-core xserver-xorg-video-dummy kwin-x11 dbus
-# Wayland desktops: Weston (with Xwayland; its X11 backend also makes the
-# desktop of two outputs for --display), and sway, whose headless output
-# takes a slow refresh rate, with wtype for its keys
-add test weston xwayland sway wtype
+# Wayland desktops: Weston (e2e tier; its X11 backend also makes the desktop
+# of two outputs for --display), and sway, whose headless output takes a
+# slow refresh rate, with wtype for its keys
+add test sway wtype
 # the Windows build tried under Wine. Wine's X11 driver loads these X and GL
 # libraries at run time, and libwine only recommends them: RandR for the
 # display-mode change, GL for WGL.
@@ -99,9 +107,10 @@ add test gstreamer1.0-plugins-base gstreamer1.0-plugins-good pulseaudio pulseaud
 # PulseAudio (above, with pactl and parec), and PipeWire with its session
 # manager and its PulseAudio server, on a session bus of their own
 add test pipewire pipewire-bin wireplumber pipewire-pulse dbus
-# sanitizers and fuzzing: clang with libFuzzer and its sanitizer runtimes
+# sanitizers and fuzzing: the release's default clang (clang++) with libFuzzer
+# and its sanitizer runtimes, by the names that follow each release's clang
 # (GCC's ASan and UBSan runtimes come with g++)
-add test clang-14 libclang-rt-14-dev
+add test clang libclang-rt-dev
 # the capture tool's suites: the ffmpeg program encodes (also at run time),
 # they use ffprobe, setpriv and pgrep
 add test ffmpeg util-linux procps
@@ -116,9 +125,11 @@ add test chromium python3-websocket
 add test firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0
 # the release test: unzip, and the exe's version check (binutils)
 add test unzip binutils
+# the systems stage: Debian chroots made by debootstrap, kept as zstd tarballs
+add test debootstrap zstd
 
 # ---------------------------------------------------------------------------------------
-usage() { echo "usage: scripts/install-deps.sh [run|unit|web|windows|release|test] [--print]"; }
+usage() { echo "usage: scripts/install-deps.sh [run|unit|e2e|web|windows|release|test] [--print]"; }
 tier=test
 print=false
 for argument in "$@"; do

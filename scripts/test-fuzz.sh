@@ -18,7 +18,7 @@ seconds=${1:-30}
 out=build-fuzz
 fuzzer=$out/bitmap_image_fuzz
 mkdir -p "$out/corpus" "$out/seeds"
-clang++-14 -std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
+clang++ -std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
   -I. tests/fuzz/bitmap_image_fuzz.cpp scene/bitmap_image.cpp -o "$fuzzer"
 
 # The pictures whole, as the show embeds them: every row of each is read
