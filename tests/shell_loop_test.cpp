@@ -266,10 +266,11 @@ TEST(WindowProc, MessagesSetStateOrGoToTheDefault) {
     FreshProgram();
     const LRESULT kDefault = 0x5150;  // what the double's default handling answers
 
-    EXPECT_EQ(SceneWindowProc(nullptr, WM_KEYDOWN, 'A', 0), 0);
-    EXPECT_EQ(keyState['A'], 1);
-    EXPECT_EQ(SceneWindowProc(nullptr, WM_KEYUP, 'A', 0), 0);
-    EXPECT_EQ(keyState['A'], 0);
+    const WPARAM kKeyA = 'A';  // a virtual-key code, as the table's index
+    EXPECT_EQ(SceneWindowProc(nullptr, WM_KEYDOWN, kKeyA, 0), 0);
+    EXPECT_EQ(keyState[kKeyA], 1);
+    EXPECT_EQ(SceneWindowProc(nullptr, WM_KEYUP, kKeyA, 0), 0);
+    EXPECT_EQ(keyState[kKeyA], 0);
     // Codes past the table are ignored.
     EXPECT_EQ(SceneWindowProc(nullptr, WM_KEYDOWN, 256, 0), 0);
     EXPECT_EQ(SceneWindowProc(nullptr, WM_KEYDOWN, 0xFFFFFFFFu, 0), 0);
