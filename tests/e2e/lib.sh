@@ -43,6 +43,12 @@ start_x() {
   local number
   read -r -t 20 number <"$fifo" || fail "Xvfb did not start"
   export DISPLAY=":$number"
+  # F1 as one plain level, as a keyboard's F1 key sends it. Newer keymaps
+  # (xkb-data 2.48) give it levels reached with Alt, and xdotool then holds
+  # Alt around its F1, which the show takes for Alt+F1, a system key.
+  xkbcomp -xkb "$DISPLAY" "$WORK/keymap.xkb" 2>/dev/null
+  perl -0pi -e 's/key <FK01> \{.*?\};/key <FK01> { [ F1 ] };/s' "$WORK/keymap.xkb"
+  xkbcomp "$WORK/keymap.xkb" "$DISPLAY" 2>/dev/null
 }
 
 # add_mode WIDTHxHEIGHT: offer one more screen mode through RandR.
