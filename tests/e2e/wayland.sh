@@ -132,25 +132,32 @@ wait_exit 50
 pass "the end of the show ends it with 0"
 
 # --- X11 through Xwayland: no RandR change ----------------------------------
-# Another X client watches the screen's mode all along.
-(while :; do DISPLAY="$XWAYLAND_DISPLAY" xrandr 2>&1 | head -1; sleep 0.2; done) >"$WORK/randr.log" &
-POLLER_PID=$!
-start_show SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 $(desktop_env)
-wait_screen pillarboxed xwayland 30
-id=$(DISPLAY="$XWAYLAND_DISPLAY" wait_window ogl)
-DISPLAY="$XWAYLAND_DISPLAY" xprop -id "$id" _XWAYLAND_RANDR_EMU_MONITOR_RECTS | grep -q "not found" ||
-  fail "Xwayland emulates a mode change for the show's window"
-pass "X11 on Xwayland: fullscreen pillarboxed, no emulated mode change"
-key Escape
-wait_exit 10
-[ "$SHOW_STATUS" -eq 0 ] || fail "Esc on X11 ended with $SHOW_STATUS: $(cat "$WORK/show.err")"
-sleep 1
-kill "$POLLER_PID"
-POLLER_PID=""
-grep -q "current 1920 x 1080" "$WORK/randr.log" || fail "no reading of the screen's mode: $(head -3 "$WORK/randr.log")"
-grep -v "current 1920 x 1080" "$WORK/randr.log" && fail "another X client saw the mode change"
-grep -Ei "xserver exited|xwayland.*(crash|signal)" "$WESTON_LOG" && fail "Xwayland went down"
-pass "Esc on X11 ends with 0; the other X client saw 1920x1080 throughout; Xwayland alive"
+# Not on SDL 3 (sdl2-compat, which names libSDL3 to load it): there the 4:3
+# picture fills the whole screen, stretched (docs/wayland.md, SDL 3).
+sdl2_library=$(ldd "$SHOW_EXE" | awk '/libSDL2-2\.0\.so\.0/ {print $3}')
+if grep -qa 'libSDL3\.so\.0' "$sdl2_library"; then
+  echo "NOT CHECKED on SDL 3 (sdl2-compat): X11 through Xwayland, pillarboxed with no mode change"
+else
+  # Another X client watches the screen's mode all along.
+  (while :; do DISPLAY="$XWAYLAND_DISPLAY" xrandr 2>&1 | head -1; sleep 0.2; done) >"$WORK/randr.log" &
+  POLLER_PID=$!
+  start_show SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 $(desktop_env)
+  wait_screen pillarboxed xwayland 30
+  id=$(DISPLAY="$XWAYLAND_DISPLAY" wait_window ogl)
+  DISPLAY="$XWAYLAND_DISPLAY" xprop -id "$id" _XWAYLAND_RANDR_EMU_MONITOR_RECTS | grep -q "not found" ||
+    fail "Xwayland emulates a mode change for the show's window"
+  pass "X11 on Xwayland: fullscreen pillarboxed, no emulated mode change"
+  key Escape
+  wait_exit 10
+  [ "$SHOW_STATUS" -eq 0 ] || fail "Esc on X11 ended with $SHOW_STATUS: $(cat "$WORK/show.err")"
+  sleep 1
+  kill "$POLLER_PID"
+  POLLER_PID=""
+  grep -q "current 1920 x 1080" "$WORK/randr.log" || fail "no reading of the screen's mode: $(head -3 "$WORK/randr.log")"
+  grep -v "current 1920 x 1080" "$WORK/randr.log" && fail "another X client saw the mode change"
+  grep -Ei "xserver exited|xwayland.*(crash|signal)" "$WESTON_LOG" && fail "Xwayland went down"
+  pass "Esc on X11 ends with 0; the other X client saw 1920x1080 throughout; Xwayland alive"
+fi
 
 # --- a compositor without a seat --------------------------------------------
 start_weston headless --backend=headless-backend.so --use-pixman --width=1024 --height=768
