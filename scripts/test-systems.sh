@@ -8,7 +8,8 @@
 #   ./test --quick, and the end-to-end suites a viewer meets first: the first
 #   window and the fallback question, F1's mode switch and restart with the
 #   desktop mode back after every way out, short key taps, minimise and
-#   focus, the native Wayland window on Weston, the music and its restart.
+#   focus, the native Wayland window on Weston, the music and its restart
+#   (there).
 # A chroot with its tier's packages installed is kept as a tarball in
 # /var/cache/ambrelune/systems (AMBRELUNE_SYSTEMS_CACHE), named by its
 # release and packages and used for a week; the chroots themselves are
@@ -159,7 +160,7 @@ leave
 rm -rf --one-file-system "${WORK:?}/debian13"
 
 # --- Debian testing: the show on SDL 3 through sdl2-compat ------------------------------
-suites='^e2e_(window_and_keys|display_modes|key_taps|minimise|wayland|music_formats)$'
+suites='^e2e_(window_and_keys|display_modes|key_taps|minimise|wayland)$'
 prepare testing testing e2e
 copy_tree testing
 enter testing

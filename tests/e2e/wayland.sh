@@ -135,7 +135,8 @@ pass "the end of the show ends it with 0"
 # Not on SDL 3 (sdl2-compat, which names libSDL3 to load it): there the 4:3
 # picture fills the whole screen, stretched (docs/wayland.md, SDL 3).
 sdl2_library=$(ldd "$SHOW_EXE" | awk '/libSDL2-2\.0\.so\.0/ {print $3}')
-if grep -qa 'libSDL3\.so\.0' "$sdl2_library"; then
+on_sdl3=$(grep -la 'libSDL3\.so\.0' "$sdl2_library" || true)
+if [ -n "$on_sdl3" ]; then
   echo "NOT CHECKED on SDL 3 (sdl2-compat): X11 through Xwayland, pillarboxed with no mode change"
 else
   # Another X client watches the screen's mode all along.
@@ -183,8 +184,14 @@ start_weston scaled --backend=x11-backend.so --use-pixman --width=1200 --height=
 start_show SDL_AUDIODRIVER=dummy $(desktop_env)
 wait_screen pillarboxed scaled_fullscreen 30
 key F1
-wait_screen framed_at_scale_2 scaled_window 20
-pass "scale 2: fullscreen pillarboxed; the window is 800x600 in the desktop's units (1600x1200 pixels)"
+if [ -n "$on_sdl3" ]; then
+  # SDL 3 makes the window 800 x 600 pixels there, half the size (docs/wayland.md, SDL 3).
+  echo "NOT CHECKED on SDL 3 (sdl2-compat): the window at scale 2"
+  sleep 2
+else
+  wait_screen framed_at_scale_2 scaled_window 20
+  pass "scale 2: fullscreen pillarboxed; the window is 800x600 in the desktop's units (1600x1200 pixels)"
+fi
 key Escape
 wait_exit 10
 [ "$SHOW_STATUS" -eq 0 ] || fail "Esc at scale 2 ended with $SHOW_STATUS: $(cat "$WORK/show.err")"
