@@ -16,10 +16,15 @@ void SdlNoteFailure(const char* call);
 int SdlPendingQuitSignal();
 
 // Registers what must be undone on every way out of the process (the
-// screen mode, the audio device). Clean-ups run in the order they were
+// screen mode, the sound output). Clean-ups run in the order they were
 // first registered; registering one again changes nothing. The lifetime
 // code runs them and knows nothing else of the parts that registered them.
 void SdlAtExit(void (*cleanUp)());
+
+// Whether SDL's audio part may still be in use by the sound output's own
+// thread (sdl_sound.cpp), which from now on starts nothing new: shutting
+// SDL's audio down would then wait on the sound server.
+bool SdlSoundOutputHeld();
 
 // Every registered clean-up, then SDL itself: safe to call more than once.
 void SdlShutdownEverything();

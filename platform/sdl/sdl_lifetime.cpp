@@ -2,8 +2,10 @@
 // every way out of the process.
 //
 // - The ordinary ways out (Esc, a close request, the end of the show) put
-//   the desktop display mode back and close the audio device here. The end
-//   of the show then ends the process at once, as ExitProcess promises.
+//   the desktop display mode back here; the audio device is left to the
+//   process's end, which closes it without waiting on the sound server.
+//   The end of the show then ends the process at once, as ExitProcess
+//   promises.
 // - SIGINT, SIGTERM and SIGHUP only set a flag: the message queue turns it
 //   into a quit message, the loop takes its ordinary way out, and the
 //   process then ends by the same signal, so its status says what ended it.
@@ -40,7 +42,7 @@ const int kMaxCleanUps = 4;
 struct LifetimeState {
     bool cleanupArmed = false;
     volatile sig_atomic_t pendingQuitSignal = 0;
-    // The screen mode and the audio device: registered by the parts that own them.
+    // The screen mode and the sound output: registered by the parts that own them.
     void (*cleanUps[kMaxCleanUps])() = {};
     int cleanUpCount = 0;
     // The video system was tried once and failed.
@@ -157,7 +159,13 @@ void SdlAtExit(void (*cleanUp)()) {
 
 void SdlShutdownEverything() {
     RunCleanUps();
-    SDL_Quit();
+    // An output the sound server holds is left to the process's end:
+    // closing it could wait for a server that does not answer.
+    if (SdlSoundOutputHeld()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+    } else {
+        SDL_Quit();
+    }
     // The ordinary way out after a quit signal is done: end by that signal.
     if (lifetime.pendingQuitSignal) {
         std::fflush(nullptr);
@@ -170,7 +178,7 @@ void ExitProcess(unsigned exitCode) {
     // context current and work queued: tearing SDL down now would close the
     // display under the renderer's threads, and Mesa's software renderer
     // can then wait forever for one of them. The process is going, so only
-    // what outlives it is undone: the screen mode and the audio device.
+    // what outlives it is undone: the screen mode.
     RunCleanUps();
     std::fflush(nullptr);
     if (lifetime.pendingQuitSignal) DieBy(lifetime.pendingQuitSignal);
