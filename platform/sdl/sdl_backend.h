@@ -21,6 +21,12 @@ int SdlPendingQuitSignal();
 // code runs them and knows nothing else of the parts that registered them.
 void SdlAtExit(void (*cleanUp)());
 
+// Starts opening the sound output (sdl_sound.cpp) on its own thread, at
+// the rate the show asks for, so that the wait of the show's start for it
+// runs beside the making of the window: the window class's registration
+// calls it.
+void SdlSoundStartEarly();
+
 // Whether SDL's audio part may still be in use by the sound output's own
 // thread (sdl_sound.cpp), which from now on starts nothing new: shutting
 // SDL's audio down would then wait on the sound server.

@@ -113,6 +113,8 @@ struct SoundState {
     // SDL's tick count when the audio thread last mixed a buffer: an open
     // output whose count stands still has been lost.
     SDL_atomic_t lastMixMs;
+    SDL_atomic_t mixedBuffers;  // since the output opened, up to kFlowingBuffers
+    uint32_t openedMs;          // SDL's tick count when it opened
     // The device the mixer opened, 0 when unknown: SDL marks it stopped when
     // the server goes away, and from then on only pretends to play it.
     SDL_AudioDeviceID device;
@@ -123,12 +125,13 @@ struct SoundState {
     SDL_cond* changed;  // signalled on every change of the fields below
     SDL_Thread* thread;
     OutputState output;
-    bool busy;           // the output's thread is inside an open or a close
-    bool closeAsked;     // the show's way out asks the output closed
-    bool exiting;        // the process is going: the thread starts no more calls
-    bool audioStarted;   // SDL's audio part runs
-    uint32_t nextTryMs;  // a lost output is tried again from this tick count on
-    int mixRate;         // as the show asked for them
+    bool busy;             // the output's thread is inside an open or a close
+    bool closeAsked;       // the show's way out asks the output closed
+    bool exiting;          // the process is going: the thread starts no more calls
+    bool audioStarted;     // SDL's audio part runs
+    uint32_t nextTryMs;    // a lost output is tried again from this tick count on
+    uint32_t openAskedMs;  // when the latest opening was asked for
+    int mixRate;           // as the show asked for them
     int softwareChannels;
     MusicSlot slot;
     unsigned char head[kMusicHeadBytes];  // a music file's first bytes, read under the lock
@@ -142,6 +145,12 @@ const uint32_t kStalledMs = 1000;   // an open output that mixed nothing for thi
 const uint32_t kRetryMs = 500;      // a lost output is tried again this often
 const uint32_t kWatchMs = 200;      // the output's thread looks at it this often
 const SDL_AudioDeviceID kMaxDeviceNumber = 16;
+// What the show's start asks FSOUND_Init for, taken for an opening that
+// starts before it asks.
+const int kShowMixRate = 44100;
+const int kShowSoftwareChannels = 32;
+const int kFlowingBuffers = 4;        // mixed since the open: the output's buffers flow
+const uint32_t kStartGraceMs = 5000;  // a new output that has not flowed by then is lost
 
 Mix_MusicType MixTypeOf(MusicFormat format) {
     switch (format) {
@@ -159,6 +168,7 @@ Mix_MusicType MixTypeOf(MusicFormat format) {
 // buffer of music tells the clock where in the music it is.
 void SDLCALL NoteMixedBuffer(void*, Uint8*, int length) {
     SDL_AtomicSet(&sound.lastMixMs, (int)SDL_GetTicks());
+    if (SDL_AtomicGet(&sound.mixedBuffers) < kFlowingBuffers) SDL_AtomicIncRef(&sound.mixedBuffers);
     if (!sound.timing->followed) return;
     uint64_t now = SdlCounterUs();
     int play = SDL_AtomicGet(&sound.playCount);
@@ -286,7 +296,9 @@ bool OpenOutput(char* reason, size_t size) {
     }
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG | MIX_INIT_FLAC);
     Mix_AllocateChannels(sound.softwareChannels);
-    SDL_AtomicSet(&sound.lastMixMs, (int)SDL_GetTicks());
+    sound.openedMs = SDL_GetTicks();
+    SDL_AtomicSet(&sound.lastMixMs, (int)sound.openedMs);
+    SDL_AtomicSet(&sound.mixedBuffers, 0);
     Mix_SetPostMix(NoteMixedBuffer, nullptr);
     return true;
 }
@@ -301,6 +313,10 @@ bool OutputLost(uint32_t now, uint32_t sinceLastLookMs) {
         SDL_AtomicSet(&sound.lastMixMs, (int)now);
         return false;
     }
+    // A new stream is asked for its first buffers only once the server has
+    // filled its own latency (some 2 s for PulseAudio's null sink): it is
+    // judged once its buffers flow, or after kStartGraceMs.
+    if (SDL_AtomicGet(&sound.mixedBuffers) < kFlowingBuffers && now - sound.openedMs < kStartGraceMs) return false;
     return now - (uint32_t)SDL_AtomicGet(&sound.lastMixMs) > kStalledMs;
 }
 
@@ -391,6 +407,37 @@ void LeaveOutput() {
     SDL_UnlockMutex(sound.lock);
 }
 
+// The output's thread, once a process; false when it cannot be had.
+bool StartOutputThread() {
+    if (sound.lock) return sound.thread != nullptr;
+    sound.lock = SDL_CreateMutex();
+    sound.changed = SDL_CreateCond();
+    if (!sound.lock || !sound.changed) {
+        TellNoSound(SDL_GetError());
+        return false;
+    }
+    sound.thread = SDL_CreateThread(RunOutput, "sound output", nullptr);
+    if (!sound.thread) {
+        TellNoSound(SDL_GetError());
+        return false;
+    }
+    SDL_DetachThread(sound.thread);
+    SdlAtExit(LeaveOutput);
+    return true;
+}
+
+// Asks the output opened (under the lock): a start after it failed, or
+// while it is lost, tries again at once; one that runs is kept.
+void AskOutputOpen() {
+    if (sound.output == kOutputClosed) {
+        sound.output = kOutputOpening;
+        sound.openAskedMs = SDL_GetTicks();
+    }
+    if (sound.output == kOutputLost) sound.nextTryMs = SDL_GetTicks();
+    sound.closeAsked = false;
+    SDL_CondBroadcast(sound.changed);
+}
+
 }  // namespace
 
 bool SdlSoundOutputHeld() {
@@ -402,33 +449,29 @@ bool SdlSoundOutputHeld() {
     return held;
 }
 
-bool FSOUND_Init(int mixRate, int channels, unsigned) {
-    if (!sound.lock) {
-        sound.lock = SDL_CreateMutex();
-        sound.changed = SDL_CreateCond();
-        if (!sound.lock || !sound.changed) {
-            TellNoSound(SDL_GetError());
-            return false;
-        }
-        sound.thread = SDL_CreateThread(RunOutput, "sound output", nullptr);
-        if (!sound.thread) {
-            TellNoSound(SDL_GetError());
-            return false;
-        }
-        SDL_DetachThread(sound.thread);
-        SdlAtExit(LeaveOutput);
+void SdlSoundStartEarly() {
+    if (!StartOutputThread()) return;
+    SDL_LockMutex(sound.lock);
+    if (!sound.mixRate) {
+        sound.mixRate = kShowMixRate;
+        sound.softwareChannels = kShowSoftwareChannels;
     }
+    AskOutputOpen();
+    SDL_UnlockMutex(sound.lock);
+}
+
+bool FSOUND_Init(int mixRate, int channels, unsigned) {
+    if (!StartOutputThread()) return false;
     SDL_LockMutex(sound.lock);
     sound.mixRate = mixRate;
     sound.softwareChannels = channels;
-    // A second start while the output runs keeps the one output; a start
-    // after it failed, or while it is lost, tries again at once.
-    if (sound.output == kOutputClosed) sound.output = kOutputOpening;
-    if (sound.output == kOutputLost) sound.nextTryMs = SDL_GetTicks();
-    sound.closeAsked = false;
-    SDL_CondBroadcast(sound.changed);
-    bool answered =
-        AwaitOutput(kOpenWaitMs, [] { return sound.output == kOutputOpen || sound.output == kOutputClosed; });
+    if (sound.output != kOutputOpening) sound.openAskedMs = SDL_GetTicks();
+    AskOutputOpen();
+    // The second counts from the moment the opening was asked for, which
+    // may be the start of the process's video (SdlSoundStartEarly).
+    uint32_t waited = SDL_GetTicks() - sound.openAskedMs;
+    bool answered = AwaitOutput(waited < kOpenWaitMs ? kOpenWaitMs - waited : 0,
+                                [] { return sound.output == kOutputOpen || sound.output == kOutputClosed; });
     bool open = sound.output == kOutputOpen;
     if (!answered && sound.output == kOutputOpening) {
         TellNoSound("the sound server does not answer; the music joins the show when it does");

@@ -207,6 +207,8 @@ uint16_t RegisterClassA(const WindowClassRecord* windowClass) {
     }
     // First of the clean-ups, so the screen mode is back before the audio closes.
     SdlAtExit(RestoreDesktopModeOnExit);
+    // The sound output opens while the window is made.
+    SdlSoundStartEarly();
     return 1;
 }
 
