@@ -6,17 +6,21 @@
 #   frozen_start    the sound server hangs (SIGSTOP) before the show starts
 #   frozen_during   the sound server hangs while the show plays
 #   restarted       the sound server ends and starts again while the show plays
+#   two_shows       two fullscreen shows at once, ending in either order and
+#                   in several ways: the desktop's mode is back after both
 # The sound rows run on a private PulseAudio and on a private PipeWire
 # (pipewire-pulse), each in a runtime folder of its own. FAULT_CASES
 # picks rows by name.
 source "$(dirname "$0")/lib.sh"
 
-CASES=${FAULT_CASES:-pipe no_channels frozen_start frozen_during restarted}
+CASES=${FAULT_CASES:-pipe no_channels frozen_start frozen_during restarted two_shows}
 SERVERS=${FAULT_SERVERS:-pulseaudio pipewire}
 
 SERVER_PIDS=()
+OTHER_PID=""
 way_out() {
   [ -z "$SHOW_PID" ] || kill -9 "$SHOW_PID" 2>/dev/null || true
+  [ -z "$OTHER_PID" ] || kill -9 "$OTHER_PID" 2>/dev/null || true
   stop_server
   cleanup
 }
@@ -237,16 +241,67 @@ row_restarted() {
   pass "$ROW on $SERVER: the show's stream was on the new server $back s after it started, Esc in $TOOK s"
 }
 
-start_x 640x480
+# end_show PID WAY: Escape (to that show's window), or a signal.
+end_show() {
+  if [ "$2" = Escape ]; then
+    xdotool windowfocus --sync "$(xdotool search --onlyvisible --pid "$1" | head -1)" 2>/dev/null || true
+    key Escape
+  else
+    kill -"$2" "$1"
+  fi
+}
+
+# Two fullscreen shows, the second started while the first holds the
+# screen in the show's mode: whichever ends first and however, the
+# desktop's mode is back within 2 s of the last one's end. Each case is
+# "which ends first, how; how the other ends".
+row_two_shows() {
+  start_x 1024x768
+  add_mode 640x480
+  add_mode 800x600
+  local desktop case first way other_way first_pid second_pid since
+  desktop=$(current_mode)
+  for case in "first Escape Escape" "first TERM Escape" "first KILL Escape" "first Escape KILL" \
+              "second Escape Escape"; do
+    read -r first way other_way <<<"$case"
+    start_show
+    first_pid=$SHOW_PID
+    wait_window ogl 10 >/dev/null
+    until [ "$(current_mode)" = 640x480 ]; do sleep 0.1; done
+    sleep 1
+    OTHER_PID=$first_pid
+    start_show
+    second_pid=$SHOW_PID
+    until [ "$(xdotool search --onlyvisible --pid "$second_pid" 2>/dev/null | wc -l)" -gt 0 ]; do sleep 0.1; done
+    sleep 2
+    if [ "$first" = first ]; then SHOW_PID=$first_pid OTHER_PID=$second_pid; fi
+    end_show "$SHOW_PID" "$way"
+    wait_exit 5
+    SHOW_PID=$OTHER_PID OTHER_PID=""
+    sleep 1
+    end_show "$SHOW_PID" "$other_way"
+    since=$(date +%s.%N)
+    wait_exit 5
+    while [ "$(current_mode)" != "$desktop" ]; do
+      below "$(seconds_since "$since")" 2 ||
+        fail "$ROW: $case: the screen is at $(current_mode) 2 s after both shows ended"
+      sleep 0.1
+    done
+    pass "$ROW: $case: the desktop's $desktop back $(seconds_since "$since") s after the last ended"
+  done
+}
+
 for ROW in $CASES; do
   case "$ROW" in
     frozen_start | frozen_during | restarted)
+      start_x 640x480
       for server in $SERVERS; do
         start_server "$server"
         "row_$ROW"
         stop_server
       done
       ;;
-    *) "row_$ROW" ;;
+    two_shows) "row_$ROW" ;;
+    *) start_x 640x480; "row_$ROW" ;;
   esac
 done
