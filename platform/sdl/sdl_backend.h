@@ -12,6 +12,18 @@ bool SdlStartVideo();
 // one line on standard error, before the box that reports the failure.
 void SdlNoteFailure(const char* call);
 
+// The display's server has gone (the X server, the Wayland compositor):
+// "ERROR: Lost The Display." and status 1 at once, or the pending quit
+// signal's end. Async-signal-safe.
+[[noreturn]] void SdlDisplayLost();
+
+// Notes SDL's connection to the Wayland compositor of a window
+// (sdl_wayland_watch.cpp); nothing for a window on X11.
+struct SDL_Window;
+void SdlWatchWaylandWindow(SDL_Window* window);
+// Ends the show as SdlDisplayLost does when that connection has broken.
+void SdlCheckWaylandDisplay();
+
 // The quit signal (SIGINT, SIGTERM, SIGHUP) that arrived, or 0.
 int SdlPendingQuitSignal();
 

@@ -19,7 +19,8 @@
 //   interrupted.
 // - When the X server goes away the process ends at once with status 1
 //   (or by the pending signal): Xlib would otherwise end it through exit(),
-//   whose clean-up waits forever on the dead connection.
+//   whose clean-up waits forever on the dead connection. A Wayland
+//   compositor that goes away ends it the same way (sdl_wayland_watch.cpp).
 #include <SDL.h>
 #include <X11/Xlib.h>
 
@@ -77,13 +78,7 @@ void OnQuitSignal(int signalNumber) {
 
 void OnQuitOverdue(int) { DieBy(lifetime.pendingQuitSignal ? (int)lifetime.pendingQuitSignal : SIGALRM); }
 
-int OnDisplayLost(Display*) {
-    if (lifetime.pendingQuitSignal) DieBy(lifetime.pendingQuitSignal);
-    static const char text[] = "ERROR: Lost The Display.\n";
-    ssize_t written = write(STDERR_FILENO, text, sizeof text - 1);
-    (void)written;
-    _exit(kDisplayLostStatus);
-}
+int OnDisplayLost(Display*) { SdlDisplayLost(); }
 
 void Install(int signalNumber, void (*handler)(int)) {
     struct sigaction action = {};
@@ -149,6 +144,14 @@ bool SdlStartVideo() {
 }
 
 int SdlPendingQuitSignal() { return lifetime.pendingQuitSignal; }
+
+void SdlDisplayLost() {
+    if (lifetime.pendingQuitSignal) DieBy(lifetime.pendingQuitSignal);
+    static const char text[] = "ERROR: Lost The Display.\n";
+    ssize_t written = write(STDERR_FILENO, text, sizeof text - 1);
+    (void)written;
+    _exit(kDisplayLostStatus);
+}
 
 void SdlAtExit(void (*cleanUp)()) {
     for (int i = 0; i < lifetime.cleanUpCount; ++i) {

@@ -8,17 +8,19 @@
 #   restarted       the sound server ends and starts again while the show plays
 #   two_shows       two fullscreen shows at once, ending in either order and
 #                   in several ways: the desktop's mode is back after both
+#   dead_compositor the Wayland compositor (Weston) the show runs on is killed
 # The sound rows run on a private PulseAudio and on a private PipeWire
 # (pipewire-pulse), each in a runtime folder of its own. FAULT_CASES
 # picks rows by name.
 source "$(dirname "$0")/lib.sh"
 
-CASES=${FAULT_CASES:-pipe no_channels frozen_start frozen_during restarted two_shows}
+CASES=${FAULT_CASES:-pipe no_channels frozen_start frozen_during restarted two_shows dead_compositor}
 SERVERS=${FAULT_SERVERS:-pulseaudio pipewire}
 
 SERVER_PIDS=()
-OTHER_PID=""
+OTHER_PID="" WESTON_PID=""
 way_out() {
+  [ -z "$WESTON_PID" ] || kill -9 "$WESTON_PID" 2>/dev/null || true
   [ -z "$SHOW_PID" ] || kill -9 "$SHOW_PID" 2>/dev/null || true
   [ -z "$OTHER_PID" ] || kill -9 "$OTHER_PID" 2>/dev/null || true
   stop_server
@@ -291,6 +293,37 @@ row_two_shows() {
   done
 }
 
+# The show on Weston (its x11 backend in Xvfb, which gives it a seat) as a
+# native Wayland client; Weston killed: "ERROR: Lost The Display." and
+# status 1 within a second, as when an X server goes away.
+row_dead_compositor() {
+  start_x 1024x768
+  local runtime="$WORK/weston" since
+  mkdir -m 700 "$runtime"
+  XDG_RUNTIME_DIR="$runtime" weston --socket=wayland-faults --no-config --backend=x11-backend.so --use-pixman \
+    --width=800 --height=600 >"$WORK/weston.out" 2>&1 &
+  WESTON_PID=$!
+  for _ in $(seq 100); do [ -S "$runtime/wayland-faults" ] && break; sleep 0.1; done
+  [ -S "$runtime/wayland-faults" ] || fail "$ROW: weston did not start: $(tail -5 "$WORK/weston.out")"
+  sleep 1
+  start_show XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-faults DISPLAY= \
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$runtime/no-bus" -- --window
+  sleep 4
+  kill -0 "$SHOW_PID" 2>/dev/null || fail "$ROW: the show ended on Weston: $(cat "$WORK/show.err")"
+  kill -9 "$WESTON_PID"
+  since=$(date +%s.%N)
+  while kill -0 "$SHOW_PID" 2>/dev/null; do
+    below "$(seconds_since "$since")" 1 || fail "$ROW: the show still runs a second after Weston died"
+    sleep 0.02
+  done
+  TOOK=$(seconds_since "$since")
+  wait_exit 1
+  WESTON_PID=""
+  [ "$SHOW_STATUS" -eq 1 ] || fail "$ROW: the show ended with $SHOW_STATUS: $(cat "$WORK/show.err")"
+  one_line "^ERROR: Lost The Display\.$"
+  pass "$ROW: status 1 and the message $TOOK s after Weston died"
+}
+
 for ROW in $CASES; do
   case "$ROW" in
     frozen_start | frozen_during | restarted)
@@ -301,7 +334,7 @@ for ROW in $CASES; do
         stop_server
       done
       ;;
-    two_shows) "row_$ROW" ;;
+    two_shows | dead_compositor) "row_$ROW" ;;
     *) start_x 640x480; "row_$ROW" ;;
   esac
 done
