@@ -9,12 +9,14 @@
 #   two_shows       two fullscreen shows at once, ending in either order and
 #                   in several ways: the desktop's mode is back after both
 #   dead_compositor the Wayland compositor (Weston) the show runs on is killed
+#   closed_streams  the show started with standard input, output and error
+#                   closed: they are the null device, not its X connection
 # The sound rows run on a private PulseAudio and on a private PipeWire
 # (pipewire-pulse), each in a runtime folder of its own. FAULT_CASES
 # picks rows by name.
 source "$(dirname "$0")/lib.sh"
 
-CASES=${FAULT_CASES:-pipe no_channels frozen_start frozen_during restarted two_shows dead_compositor}
+CASES=${FAULT_CASES:-pipe no_channels frozen_start frozen_during restarted two_shows dead_compositor closed_streams}
 SERVERS=${FAULT_SERVERS:-pulseaudio pipewire}
 
 SERVER_PIDS=()
@@ -324,6 +326,20 @@ row_dead_compositor() {
   pass "$ROW: status 1 and the message $TOOK s after Weston died"
 }
 
+row_closed_streams() {
+  start_x 640x480
+  (cd "$WORK" && exec env SDL_AUDIODRIVER=dummy "$SHOW_EXE" --window 0<&- 1>&- 2>&-) &
+  SHOW_PID=$!
+  wait_window ogl 10 >/dev/null
+  local stream target
+  for stream in 0 1 2; do
+    target=$(readlink "/proc/$SHOW_PID/fd/$stream" || true)
+    [ "$target" = /dev/null ] || fail "$ROW: descriptor $stream of the show is '$target'"
+  done
+  escape_within 2
+  pass "$ROW: descriptors 0 to 2 are /dev/null; Esc ended the show with 0"
+}
+
 for ROW in $CASES; do
   case "$ROW" in
     frozen_start | frozen_during | restarted)
@@ -334,7 +350,7 @@ for ROW in $CASES; do
         stop_server
       done
       ;;
-    two_shows | dead_compositor) "row_$ROW" ;;
+    two_shows | dead_compositor | closed_streams) "row_$ROW" ;;
     *) start_x 640x480; "row_$ROW" ;;
   esac
 done
