@@ -11,12 +11,14 @@
 #   dead_compositor the Wayland compositor (Weston) the show runs on is killed
 #   closed_streams  the show started with standard input, output and error
 #                   closed: they are the null device, not its X connection
+#   killed_capture  a capture (the ambrelune-capture beside the show) killed
+#                   outright: the next capture clears its hidden .part file
 # The sound rows run on a private PulseAudio and on a private PipeWire
 # (pipewire-pulse), each in a runtime folder of its own. FAULT_CASES
 # picks rows by name.
 source "$(dirname "$0")/lib.sh"
 
-CASES=${FAULT_CASES:-pipe no_channels frozen_start frozen_during restarted two_shows dead_compositor closed_streams}
+CASES=${FAULT_CASES:-pipe no_channels frozen_start frozen_during restarted two_shows dead_compositor closed_streams killed_capture}
 SERVERS=${FAULT_SERVERS:-pulseaudio pipewire}
 
 SERVER_PIDS=()
@@ -340,6 +342,30 @@ row_closed_streams() {
   pass "$ROW: descriptors 0 to 2 are /dev/null; Esc ended the show with 0"
 }
 
+row_killed_capture() {
+  local capture
+  capture="$(dirname "$SHOW_EXE")/ambrelune-capture"
+  [ -x "$capture" ] || fail "$ROW: no $capture"
+  mkdir "$WORK/videos"
+  (cd "$WORK/videos" && exec "$capture" --size 64x48 --fps 5 show.mp4) >"$WORK/capture.out" 2>&1 &
+  SHOW_PID=$!
+  until compgen -G "$WORK/videos/.show.mp4.*.part" >/dev/null; do
+    kill -0 "$SHOW_PID" 2>/dev/null || fail "$ROW: the capture ended early: $(cat "$WORK/capture.out")"
+    sleep 0.1
+  done
+  sleep 1
+  kill -9 "$SHOW_PID"
+  wait "$SHOW_PID" 2>/dev/null || true
+  SHOW_PID=""
+  local left
+  left=$(cd "$WORK/videos" && ls -A)
+  (cd "$WORK/videos" && "$capture" --size 64x48 --fps 5 show.mp4) >"$WORK/capture.out" 2>&1 ||
+    fail "$ROW: the next capture failed: $(cat "$WORK/capture.out")"
+  [ "$(cd "$WORK/videos" && ls -A)" = show.mp4 ] ||
+    fail "$ROW: after the next capture the folder holds: $(cd "$WORK/videos" && ls -A | tr '\n' ' ')"
+  pass "$ROW: the killed capture left $left; the next one cleared it"
+}
+
 for ROW in $CASES; do
   case "$ROW" in
     frozen_start | frozen_during | restarted)
@@ -350,7 +376,7 @@ for ROW in $CASES; do
         stop_server
       done
       ;;
-    two_shows | dead_compositor | closed_streams) "row_$ROW" ;;
+    two_shows | dead_compositor | closed_streams | killed_capture) "row_$ROW" ;;
     *) start_x 640x480; "row_$ROW" ;;
   esac
 done
