@@ -88,10 +88,22 @@ void Install(int signalNumber, void (*handler)(int)) {
     sigaction(signalNumber, &action, nullptr);
 }
 
+// The process's end, with its status: while the sound output's thread may
+// still be inside a call that waits on the sound server, the rest of the
+// end (other libraries' clean-up, which may want a lock that thread holds)
+// is skipped, and the process ends at once with that status.
+void ShutdownAtExit(int status, void*) {
+    SdlShutdownEverything();
+    if (SdlSoundOutputHeld()) {
+        std::fflush(nullptr);
+        _exit(status);
+    }
+}
+
 void ArmCleanup() {
     if (lifetime.cleanupArmed) return;
     lifetime.cleanupArmed = true;
-    std::atexit(SdlShutdownEverything);
+    on_exit(ShutdownAtExit, nullptr);
     for (int signalNumber : quitSignals) Install(signalNumber, OnQuitSignal);
     Install(SIGALRM, OnQuitOverdue);
     for (int signalNumber : fatalSignals) signal(signalNumber, SIG_DFL);

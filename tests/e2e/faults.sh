@@ -75,9 +75,12 @@ start_server() {
     [ $SECONDS -lt $deadline ] || fail "$1 did not start: $(tail -n 3 "$RUNTIME/server.log")"
     sleep 0.1
   done
-  if [ "$1" = pipewire ] && ! timeout 2 pactl list short sinks | grep -q show; then
-    timeout 2 pactl load-module module-null-sink sink_name=show >/dev/null || fail "no null sink on $1"
-  fi
+  # PipeWire's null sink, made again after a restart; pipewire-pulse may
+  # answer before it takes modules.
+  while [ "$1" = pipewire ] && ! timeout 2 pactl list short sinks 2>/dev/null | grep -q show; do
+    [ $SECONDS -lt $deadline ] || fail "no null sink on $1: $(tail -n 3 "$RUNTIME/server.log")"
+    timeout 5 pactl load-module module-null-sink sink_name=show >/dev/null 2>&1 || sleep 0.2
+  done
 }
 
 # signal_server SIGNAL: to every process of the sound server.
