@@ -1,12 +1,15 @@
 // Temporary names beside the output, and their removal on every way out.
 #include "capture/partial_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -23,6 +26,37 @@ std::string PartialNameFor(const std::string& finalPath) {
     return folder + "." + name + "." + std::to_string(getpid()) + ".part";
 }
 
+// The process id in "." + name + ".<pid>.part", or 0 when the entry is no
+// partial file of that name.
+pid_t PartialFileOwner(const char* entry, const std::string& name) {
+    const size_t length = std::strlen(entry), prefix = name.size() + 2, suffix = 5;
+    if (length <= prefix + suffix || entry[0] != '.' ||
+        name.compare(0, name.size(), entry + 1, name.size()) != 0 || entry[name.size() + 1] != '.' ||
+        std::strcmp(entry + length - suffix, ".part") != 0) {
+        return 0;
+    }
+    long pid = 0;
+    for (size_t i = prefix; i < length - suffix; ++i) {
+        if (entry[i] < '0' || entry[i] > '9' || pid > 99999999) return 0;
+        pid = pid * 10 + (entry[i] - '0');
+    }
+    return (pid_t)pid;
+}
+
+// A capture killed outright (SIGKILL, a power cut) left its partial file:
+// those of this final name whose process no longer runs go.
+void RemoveStalePartialFiles(const std::string& folder, const std::string& name) {
+    DIR* listing = opendir(folder.empty() ? "." : folder.c_str());
+    if (!listing) return;
+    while (const dirent* entry = readdir(listing)) {
+        const pid_t owner = PartialFileOwner(entry->d_name, name);
+        if (owner > 0 && owner != getpid() && kill(owner, 0) != 0 && errno == ESRCH) {
+            unlink((folder + entry->d_name).c_str());
+        }
+    }
+    closedir(listing);
+}
+
 void Forget(const std::string& partialPath) {
     partialPaths.erase(std::remove(partialPaths.begin(), partialPaths.end(), partialPath), partialPaths.end());
 }
@@ -34,6 +68,9 @@ bool CreatePartialFile(const std::string& finalPath, std::string* partialPath) {
         removalArmed = true;
         std::atexit(RemovePartialFiles);
     }
+    const size_t slash = finalPath.rfind('/');
+    RemoveStalePartialFiles(slash == std::string::npos ? "" : finalPath.substr(0, slash + 1),
+                            slash == std::string::npos ? finalPath : finalPath.substr(slash + 1));
     *partialPath = PartialNameFor(finalPath);
     const int fd = open(partialPath->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return false;

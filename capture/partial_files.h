@@ -7,7 +7,8 @@
 #include <string>
 
 // Creates (exclusively) and registers the temporary twin of finalPath in the
-// same folder. False with errno set when the folder cannot take it.
+// same folder, after removing the twins of earlier captures whose process
+// no longer runs. False with errno set when the folder cannot take it.
 bool CreatePartialFile(const std::string& finalPath, std::string* partialPath);
 // Gives a partial file its final name; without replace an existing file
 // there is kept and the call fails with errno EEXIST.

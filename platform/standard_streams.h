@@ -8,5 +8,7 @@
 // Makes the streams reach the console the program was started from where
 // the system leaves them unconnected: a Windows program of the windowed
 // kind started from a console gets none of its own. Streams that were
-// redirected stay where they were sent. Opens no window.
+// redirected stay where they were sent; a stream the process was started
+// without gets the null device, so that no file opened later takes its
+// number. Opens no window.
 void ConnectStandardStreams();

@@ -3,6 +3,8 @@
 // and what --display, --window and --music do to the start of the show.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -217,6 +219,19 @@ TEST(CommandLine, NamedMusicThatIsNotHeardGetsOneLine) {
     ASSERT_NE(file, nullptr);
     std::fputs("these are words, not music", file);
     std::fclose(file);
+    // A WAV whose header says 0 channels: a decoder would divide by it.
+    const std::string silentWav = folder + "ambrelune_no_channels.wav";
+    file = std::fopen(silentWav.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    const unsigned char noChannels[] = {'R', 'I', 'F', 'F', 36, 0, 0,   0,   'W', 'A',  'V',  'E', 'f', 'm', 't',
+                                        ' ', 16,  0,   0,   0,  1, 0,   0,   0,   0x44, 0xAC, 0,   0,   0,   0,
+                                        0,   0,   4,   0,   16, 0, 'd', 'a', 't', 'a',  0,    0,   0,   0};
+    std::fwrite(noChannels, 1, sizeof noChannels, file);
+    std::fclose(file);
+    // A pipe nobody writes to: opening it would wait for ever.
+    const std::string pipe = folder + "ambrelune_pipe.mp3";
+    std::remove(pipe.c_str());
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
 
     struct Case {
         const char* what;
@@ -234,6 +249,13 @@ TEST(CommandLine, NamedMusicThatIsNotHeardGetsOneLine) {
          "ambrelune: '" + words + "' cannot be played: no music of a kind the show knows; the show runs silent\n"},
         {"a folder", {"--music", folder}, "FSOUND_Stream_Open",
          "ambrelune: '" + folder + "' is a folder, not a music file; the show runs silent\n"},
+        {"a pipe", {"--music", pipe}, "FSOUND_Stream_Open",
+         "ambrelune: '" + pipe + "' cannot be played: it is not a regular file (a pipe or a device); "
+         "the show runs silent\n"},
+        {"a header of 0 channels", {"--music", silentWav}, "FSOUND_Stream_Open",
+         "ambrelune: '" + silentWav + "' cannot be played: the file is damaged; the show runs silent\n"},
+        {"a name with a line break", {"--music", folder + "no\nERROR: x"}, "FSOUND_Stream_Open",
+         "ambrelune: cannot open '" + folder + "no\\nERROR: x': No such file or directory; the show runs silent\n"},
         // The sound backend says why there is no output; the track adds nothing.
         {"no sound output", {"--music", words}, "FSOUND_Init", ""},
     };
@@ -262,7 +284,7 @@ TEST(CommandLine, NamedMusicThatIsNotHeardGetsOneLine) {
         EXPECT_EQ(ArgsOf("FSOUND_Stream_Open"), opened + " mode=0x2000 0 0") << c.what;
         EXPECT_EQ(DoubleCountCalls("FSOUND_Stream_Open"), 2) << c.what << ": F1 opens it again";
     }
-    std::remove(words.c_str());
+    for (const std::string& name : {words, silentWav, pipe}) std::remove(name.c_str());
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // every way out of the process.
 //
 // - The ordinary ways out (Esc, a close request, the end of the show) put
-//   the desktop display mode back and close the audio device here. The end
-//   of the show then ends the process at once, as ExitProcess promises.
+//   the desktop display mode back here; the audio device is left to the
+//   process's end, which closes it without waiting on the sound server.
+//   The end of the show then ends the process at once, as ExitProcess
+//   promises.
 // - SIGINT, SIGTERM and SIGHUP only set a flag: the message queue turns it
 //   into a quit message, the loop takes its ordinary way out, and the
 //   process then ends by the same signal, so its status says what ended it.
@@ -17,7 +19,8 @@
 //   interrupted.
 // - When the X server goes away the process ends at once with status 1
 //   (or by the pending signal): Xlib would otherwise end it through exit(),
-//   whose clean-up waits forever on the dead connection.
+//   whose clean-up waits forever on the dead connection. A Wayland
+//   compositor that goes away ends it the same way (sdl_wayland_watch.cpp).
 #include <SDL.h>
 #include <X11/Xlib.h>
 
@@ -40,7 +43,7 @@ const int kMaxCleanUps = 4;
 struct LifetimeState {
     bool cleanupArmed = false;
     volatile sig_atomic_t pendingQuitSignal = 0;
-    // The screen mode and the audio device: registered by the parts that own them.
+    // The screen mode and the sound output: registered by the parts that own them.
     void (*cleanUps[kMaxCleanUps])() = {};
     int cleanUpCount = 0;
     // The video system was tried once and failed.
@@ -75,13 +78,7 @@ void OnQuitSignal(int signalNumber) {
 
 void OnQuitOverdue(int) { DieBy(lifetime.pendingQuitSignal ? (int)lifetime.pendingQuitSignal : SIGALRM); }
 
-int OnDisplayLost(Display*) {
-    if (lifetime.pendingQuitSignal) DieBy(lifetime.pendingQuitSignal);
-    static const char text[] = "ERROR: Lost The Display.\n";
-    ssize_t written = write(STDERR_FILENO, text, sizeof text - 1);
-    (void)written;
-    _exit(kDisplayLostStatus);
-}
+int OnDisplayLost(Display*) { SdlDisplayLost(); }
 
 void Install(int signalNumber, void (*handler)(int)) {
     struct sigaction action = {};
@@ -91,10 +88,22 @@ void Install(int signalNumber, void (*handler)(int)) {
     sigaction(signalNumber, &action, nullptr);
 }
 
+// The process's end, with its status: while the sound output's thread may
+// still be inside a call that waits on the sound server, the rest of the
+// end (other libraries' clean-up, which may want a lock that thread holds)
+// is skipped, and the process ends at once with that status.
+void ShutdownAtExit(int status, void*) {
+    SdlShutdownEverything();
+    if (SdlSoundOutputHeld()) {
+        std::fflush(nullptr);
+        _exit(status);
+    }
+}
+
 void ArmCleanup() {
     if (lifetime.cleanupArmed) return;
     lifetime.cleanupArmed = true;
-    std::atexit(SdlShutdownEverything);
+    on_exit(ShutdownAtExit, nullptr);
     for (int signalNumber : quitSignals) Install(signalNumber, OnQuitSignal);
     Install(SIGALRM, OnQuitOverdue);
     for (int signalNumber : fatalSignals) signal(signalNumber, SIG_DFL);
@@ -148,6 +157,14 @@ bool SdlStartVideo() {
 
 int SdlPendingQuitSignal() { return lifetime.pendingQuitSignal; }
 
+void SdlDisplayLost() {
+    if (lifetime.pendingQuitSignal) DieBy(lifetime.pendingQuitSignal);
+    static const char text[] = "ERROR: Lost The Display.\n";
+    ssize_t written = write(STDERR_FILENO, text, sizeof text - 1);
+    (void)written;
+    _exit(kDisplayLostStatus);
+}
+
 void SdlAtExit(void (*cleanUp)()) {
     for (int i = 0; i < lifetime.cleanUpCount; ++i) {
         if (lifetime.cleanUps[i] == cleanUp) return;
@@ -157,7 +174,13 @@ void SdlAtExit(void (*cleanUp)()) {
 
 void SdlShutdownEverything() {
     RunCleanUps();
-    SDL_Quit();
+    // An output the sound server holds is left to the process's end:
+    // closing it could wait for a server that does not answer.
+    if (SdlSoundOutputHeld()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+    } else {
+        SDL_Quit();
+    }
     // The ordinary way out after a quit signal is done: end by that signal.
     if (lifetime.pendingQuitSignal) {
         std::fflush(nullptr);
@@ -170,7 +193,7 @@ void ExitProcess(unsigned exitCode) {
     // context current and work queued: tearing SDL down now would close the
     // display under the renderer's threads, and Mesa's software renderer
     // can then wait forever for one of them. The process is going, so only
-    // what outlives it is undone: the screen mode and the audio device.
+    // what outlives it is undone: the screen mode.
     RunCleanUps();
     std::fflush(nullptr);
     if (lifetime.pendingQuitSignal) DieBy(lifetime.pendingQuitSignal);

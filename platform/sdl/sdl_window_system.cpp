@@ -207,6 +207,8 @@ uint16_t RegisterClassA(const WindowClassRecord* windowClass) {
     }
     // First of the clean-ups, so the screen mode is back before the audio closes.
     SdlAtExit(RestoreDesktopModeOnExit);
+    // The sound output opens while the window is made.
+    SdlSoundStartEarly();
     return 1;
 }
 
@@ -279,6 +281,7 @@ HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD styl
         return nullptr;
     }
     backend.emulatedWindow = emulated;
+    SdlWatchWaylandWindow(backend.window);
     if (!emulated && (flags & SDL_WINDOW_FULLSCREEN)) {
         // Without the granted mode SDL would pick a mode of its own.
         if (SDL_SetWindowDisplayMode(backend.window, &backend.grantedMode) != 0) {
@@ -431,6 +434,7 @@ bool PeekMessageA(MessageRecord* message, HWND, UINT, UINT, UINT) {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        SdlCheckWaylandDisplay();
         message->window = (HWND)backend.window;
         switch (event.type) {
             case SDL_KEYDOWN:
@@ -442,5 +446,7 @@ bool PeekMessageA(MessageRecord* message, HWND, UINT, UINT, UINT) {
                 break;
         }
     }
+    // Pumped above: a broken connection shows now.
+    SdlCheckWaylandDisplay();
     return false;
 }

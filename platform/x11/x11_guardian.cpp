@@ -19,6 +19,13 @@
 // ends. When the X server goes away it ends at once: it never waits on a
 // dead connection. The show reaps it when it ends early.
 //
+// Several shows on one X server share the desktop's layout from before the
+// first switch (x11_shared_desktop.h): a second show finds the screen in
+// the show's mode already, and would take it for the desktop's. Each
+// guardian puts the shared layout back once the last show's switch is over
+// (the show's own way back, or its end), and none does while another show
+// still holds the screen.
+//
 // The layout, not one mode: SDL switches the CRTC of the show's monitor
 // alone, and on a desktop of several monitors a whole-screen setting would
 // switch the others off or leave the show's one as it was.
@@ -44,6 +51,7 @@
 #include <unistd.h>
 
 #include "platform/x11/x11_screen_layout.h"
+#include "platform/x11/x11_shared_desktop.h"
 
 namespace {
 
@@ -89,6 +97,18 @@ int OnGuardianRequestError(Display*, XErrorEvent*) { return 0; }
 
 void Answer(int socketEnd, char answer) {
     if (send(socketEnd, &answer, 1, MSG_NOSIGNAL) != 1) _exit(0);
+}
+
+// The show's switch to `showMode` is over: unless another running show
+// still holds the screen, every CRTC that still runs the show's mode goes
+// back to the desktop's layout.
+void PutBack(Display* display, ModeNote showMode) {
+    if (LeaveSharedDesktop(display, guardian.showPid, &guardian.beforeSwitch) &&
+        ReadScreenLayout(display, &guardian.now) &&
+        UndoShowMode(guardian.now, guardian.beforeSwitch, showMode.width, showMode.height, &guardian.target) > 0) {
+        ApplyLayoutSteps(display, guardian.steps,
+                         PlanLayoutRestore(guardian.now, guardian.target, guardian.steps));
+    }
 }
 
 // The guardian's whole life; never returns.
@@ -153,21 +173,24 @@ void Answer(int socketEnd, char answer) {
         if (got < 0 && errno == EINTR) continue;
         if (got != (ssize_t)sizeof note) break;  // end of file, or a broken socket: the show has gone
         if (note.width > 0) {
-            // The layout as the switch finds it, not as the show's start did.
+            // The layout as the switch finds it, not as the show's start did;
+            // or, while another show holds the screen, the desktop's before it.
             if (!ReadScreenLayout(display, &guardian.beforeSwitch)) {
                 Answer(socketEnd, kAnswerNoLayout);
                 _exit(0);
             }
+            JoinSharedDesktop(display, guardian.showPid, &guardian.beforeSwitch);
             Answer(socketEnd, kAnswerRecorded);
+        } else if (showMode.width > 0) {
+            // The show put back the mode it found, which was the desktop's
+            // unless another show had switched it: once the last show's
+            // switch is over, the desktop's own comes back.
+            PutBack(display, showMode);
         }
         showMode = note;
     }
 
-    if (showMode.width > 0 && ReadScreenLayout(display, &guardian.now) &&
-        UndoShowMode(guardian.now, guardian.beforeSwitch, showMode.width, showMode.height, &guardian.target) > 0) {
-        ApplyLayoutSteps(display, guardian.steps,
-                         PlanLayoutRestore(guardian.now, guardian.target, guardian.steps));
-    }
+    if (showMode.width > 0) PutBack(display, showMode);
     _exit(0);
 }
 
