@@ -63,3 +63,9 @@ void MakeKeptLayerOfPhase(int phase) {
     MakeKeptLayerIfStale(*scenePhases[phase].still);
     EndVisibleBand();
 }
+
+void PrepareKeptLayerOfPhase(int phase, bool copyOnePixel) {
+    BeginVisibleBand();
+    PrepareKeptLayer(*scenePhases[phase].still, copyOnePixel);
+    EndVisibleBand();
+}

@@ -22,3 +22,6 @@ void DrawShowMoment(uint32_t showMs);
 // (kept_layer.h), when it is not made yet: on a frame just cleared, which
 // it leaves cleared.
 void MakeKeptLayerOfPhase(int phase);
+// Its storage only, and with `copyOnePixel` the copy compiled
+// (PrepareKeptLayer, kept_layer.h); the frame is left as it was.
+void PrepareKeptLayerOfPhase(int phase, bool copyOnePixel);
