@@ -3,7 +3,8 @@
 // waits up to a tenth of a second for a window manager to confirm it; the
 // main thread does nothing meanwhile, so the renderer's compiling of the
 // copy, which would otherwise stall an early frame of the show, is done
-// then. The context is current on one thread at a time: released here,
+// then. A window shown without a wait (after F1, windowed) has its first
+// frame that much later instead, while the switch is on the screen anyway. The context is current on one thread at a time: released here,
 // taken by the thread, released by it, taken back when it has ended.
 #include "platform/sdl/sdl_copy_warm_up.h"
 

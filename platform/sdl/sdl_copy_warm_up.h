@@ -1,6 +1,6 @@
 // Internal to the SDL2 backend: the renderer's copy of the frame into a
-// texture compiled on a thread of the backend while SDL waits for a
-// fullscreen window to be shown. Nothing outside platform/sdl/ includes
+// texture compiled on a thread of the backend while SDL shows the window
+// (and waits for a window manager to confirm a fullscreen one). Nothing outside platform/sdl/ includes
 // this.
 #pragma once
 

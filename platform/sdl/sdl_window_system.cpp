@@ -314,9 +314,9 @@ bool ShowWindow(HWND handle, int) {
     if (!IsOwnCurrentWindow(handle)) return false;
     // SDL waits for a window manager to confirm a fullscreen window: the
     // renderer compiles the kept layers' copy meanwhile, on a thread with
-    // the context handed to it.
-    const bool fullscreen = (SDL_GetWindowFlags(backend.window) & SDL_WINDOW_FULLSCREEN) != 0;
-    const bool warming = fullscreen && backend.glContext && SDL_GL_GetCurrentContext() == backend.glContext &&
+    // the context handed to it. A window shown at once waits for the
+    // thread instead, before its first frame rather than in an early one.
+    const bool warming = backend.glContext && SDL_GL_GetCurrentContext() == backend.glContext &&
                          SdlStartCopyWarmUp(backend.window, backend.glContext);
     SDL_ShowWindow(backend.window);  // a fullscreen window switches the screen's mode here
     if (warming) SdlFinishCopyWarmUp(backend.window, backend.glContext);
