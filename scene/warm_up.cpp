@@ -1,8 +1,9 @@
 // Warms the renderer up a step per frame (warm_up.h): the first phase's
 // kept layer in small parts, every later phase drawn once into one pixel,
 // so that each state combination of the show is compiled, then the kept
-// layers of the later phases, storage first, made at the frame's size. Each step leaves colour and depth cleared, the model-view
-// matrix at the identity and the viewport as it was.
+// layers of the later phases, storage first, made at the frame's size.
+// Each step leaves colour and depth cleared, the model-view matrix at the
+// identity and the viewport as it was.
 #include "scene/warm_up.h"
 
 #include <GL/gl.h>
@@ -27,12 +28,13 @@ struct Step {
     StepKind kind;
     int phase;
 };
+constexpr int kFirstPhaseSteps = kOnePixel;  // the kinds before it, a frame each
 constexpr int kLaterPhases = kScenePhaseCount - 1;
-constexpr int kStepCount = 4 + 3 * kLaterPhases;
+constexpr int kStepCount = kFirstPhaseSteps + 3 * kLaterPhases;
 
 Step StepAt(int index) {
-    if (index < 4) return Step{StepKind(index), 0};
-    index -= 4;
+    if (index < kFirstPhaseSteps) return Step{StepKind(index), 0};
+    index -= kFirstPhaseSteps;
     return Step{StepKind(kOnePixel + index / kLaterPhases), 1 + index % kLaterPhases};
 }
 
