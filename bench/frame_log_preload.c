@@ -18,6 +18,10 @@
  *   G <ns> <cpu ns>   a GL context was created (SDL_GL_CreateContext)
  *   H <ns> <cpu ns>   a window was shown (SDL_ShowWindow)
  *   M <ns> <cpu ns>   music started playing (Mix_PlayMusic)
+ *
+ * and, on the show's own thread, each wait it asks for:
+ *
+ *   D <ns> <cpu ns> <ms>   SDL_Delay returned, having been asked for <ms>
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -32,8 +36,9 @@
 static int logFd = -2;
 static int clockReadSinceWindow = 1;
 static pthread_t windowThread;  // the thread that made the last window: the show's own
+static int windowMade;
 
-static void Note(char what) {
+static void NoteWith(char what, long long extra) {
     if (logFd == -2) {
         const char* path = getenv("AMBRELUNE_FRAME_LOG");
         logFd = path ? open(path, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644) : -1;
@@ -42,12 +47,15 @@ static void Note(char what) {
     struct timespec now, cpu;
     clock_gettime(CLOCK_REALTIME, &now);
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
-    char line[64];
-    int length =
-        snprintf(line, sizeof line, "%c %lld %lld\n", what, (long long)now.tv_sec * 1000000000LL + now.tv_nsec,
-                 (long long)cpu.tv_sec * 1000000000LL + cpu.tv_nsec);
+    char line[80];
+    long long nowNs = (long long)now.tv_sec * 1000000000LL + now.tv_nsec;
+    long long cpuNs = (long long)cpu.tv_sec * 1000000000LL + cpu.tv_nsec;
+    int length = extra < 0 ? snprintf(line, sizeof line, "%c %lld %lld\n", what, nowNs, cpuNs)
+                           : snprintf(line, sizeof line, "%c %lld %lld %lld\n", what, nowNs, cpuNs, extra);
     if (write(logFd, line, (size_t)length) < 0) logFd = -1;
 }
+
+static void Note(char what) { NoteWith(what, -1); }
 
 void SDL_GL_SwapWindow(void* window) {
     static void (*real)(void*);
@@ -62,6 +70,7 @@ void* SDL_CreateWindow(const char* title, int x, int y, int w, int h, uint32_t f
     void* window = real(title, x, y, w, h, flags);
     Note('W');
     windowThread = pthread_self();
+    windowMade = 1;
     clockReadSinceWindow = 0;
     return window;
 }
@@ -122,4 +131,13 @@ uint64_t SDL_GetPerformanceCounter(void) {
     uint64_t count = real();
     NoteClockRead();
     return count;
+}
+
+// The show's waits (the hold of a frame for its moment); SDL's own threads
+// (the dummy sound driver's) wait too, and are left out.
+void SDL_Delay(uint32_t ms) {
+    static void (*real)(uint32_t);
+    if (!real) real = (void (*)(uint32_t))dlsym(RTLD_NEXT, "SDL_Delay");
+    real(ms);
+    if (windowMade && pthread_equal(pthread_self(), windowThread)) NoteWith('D', (long long)ms);
 }

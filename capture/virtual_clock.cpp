@@ -42,3 +42,7 @@ uint32_t timeGetTime() {
     frameSampled = true;
     return frameMs;
 }
+
+// Every frame of the capture is at its own moment: nothing to learn or hold.
+void NoteUnusualFrame() {}
+void NoteCutFrame(uint32_t) {}

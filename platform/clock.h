@@ -7,3 +7,12 @@
 #include <cstdint>
 
 uint32_t timeGetTime();
+
+// What the frame being drawn is, for a clock that follows the music
+// (platform/music_clock/); other clocks ignore both. An unusual frame does
+// more than draw the show (a warm-up step, a kept layer made), so its
+// time says nothing of the usual frame's. A cut frame is the first of a
+// part of the show that begins at the reading `cutMs`: it is not to be
+// seen before that moment of the music is heard.
+void NoteUnusualFrame();
+void NoteCutFrame(uint32_t cutMs);

@@ -22,6 +22,11 @@ const char* const kDefaultMusicFile = "but_tonight.mp3";
 const int kMixRateHz = 44100;
 const int kSoftwareChannels = 32;
 
+struct DirectorState {
+    int drawnPhase = -1;  // the phase of the latest frame of this start-up; -1 before the first
+};
+DirectorState director;
+
 }  // namespace
 
 FSOUND_STREAM* musicStream = nullptr;
@@ -58,6 +63,7 @@ bool InitScene() {
     ForgetKeptLayers();
     // The frames after the first compile what the later phases draw with.
     StartWarmUp();
+    director.drawnPhase = -1;
     return true;
 }
 
@@ -69,6 +75,13 @@ bool RenderFrame() {
     // Unsigned arithmetic keeps the difference right across a clock wrap.
     elapsedMs = timeGetTime() - demoStartMs;
     if (elapsedMs >= kShowLengthMs) ExitProcess(0);
+
+    // A phase's first frame is a cut on the music's beat: the clock may
+    // hold it until the beat is heard.
+    const int phase = ScenePhaseAt(elapsedMs);
+    if (director.drawnPhase >= 0 && phase != director.drawnPhase)
+        NoteCutFrame(demoStartMs + ScenePhaseStartMs(phase));
+    director.drawnPhase = phase;
 
     DrawShowMoment(elapsedMs);
 
@@ -92,6 +105,7 @@ void SetFixedSceneState() {
 
 void ResetDirector() {
     ResetFrameClock();
+    director = DirectorState{};
     musicStream = nullptr;
     musicFileName = kDefaultMusicFile;
     soundOutputRunning = false;

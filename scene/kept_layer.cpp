@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/clock.h"
 #include "scene/textures.h"
 
 namespace {
@@ -152,11 +153,27 @@ void MakeKeptLayerIfStale(const StillRoutines& still) {
     CurrentKey(&key);
     if (layer.made && std::memcmp(&key, &layer.key, sizeof key) == 0) return;
     layer.key = key;
+    // A frame that makes a layer takes longer than the show's usual frame.
+    NoteUnusualFrame();
     const MakeResult result = MakeLayer(layer, still);
     layer.usable = result == kLayerMade;
     // Without a texture the passes are drawn until the band changes; a
     // copy that found nothing drawn is tried again at the next frame.
     layer.made = result != kNothingCopied;
+}
+
+void PrepareKeptLayer(const StillRoutines& still, bool copyOnePixel) {
+    if (kept.held) return;
+    KeptLayer& layer = kept.layers[still.layer];
+    LayerKey key;
+    CurrentKey(&key);
+    if (layer.made && std::memcmp(&key, &layer.key, sizeof key) == 0) return;
+    NoteUnusualFrame();
+    // A layer not made is never added, so its key may change freely.
+    layer.made = false;
+    layer.key = key;
+    if (!PrepareTexture(layer) || !copyOnePixel) return;
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, key.band[0], key.band[1], 1, 1);
 }
 
 void AddStillLight(const StillRoutines& still) {

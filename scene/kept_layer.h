@@ -40,6 +40,15 @@ struct StillRoutines {
 // afterwards. Nothing happens when the layer is up to date.
 void MakeKeptLayerIfStale(const StillRoutines& still);
 
+// The costly parts of a layer's first making, each on its own: the
+// texture's storage for the current band (what MakeKeptLayerIfStale would
+// allocate), and, with `copyOnePixel`, one pixel of the frame copied into
+// it, which has the renderer compile its copy (by far the costliest part
+// of the first layer in a context). The layer is not made: the frame is
+// left as it was, and MakeKeptLayerIfStale later finds the storage ready.
+// Nothing happens while held.
+void PrepareKeptLayer(const StillRoutines& still, bool copyOnePixel);
+
 // Adds the routines' light to the frame: the kept layer when it could be
 // made, else the routines' own passes. With the layer it leaves blending
 // off, the depth test on, the layer's texture bound, the colour white and

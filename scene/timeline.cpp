@@ -42,6 +42,8 @@ const ScenePhase& PhaseAt(uint32_t showMs) {
 
 uint32_t ScenePhaseStartMs(int phase) { return scenePhases[phase].startMs; }
 
+int ScenePhaseAt(uint32_t showMs) { return int(&PhaseAt(showMs) - scenePhases); }
+
 void DrawShowMoment(uint32_t showMs) {
     const ScenePhase& phase = PhaseAt(showMs);
     // Everything but the bars is drawn only where the bars leave it visible.
@@ -59,5 +61,11 @@ void DrawShowMoment(uint32_t showMs) {
 void MakeKeptLayerOfPhase(int phase) {
     BeginVisibleBand();
     MakeKeptLayerIfStale(*scenePhases[phase].still);
+    EndVisibleBand();
+}
+
+void PrepareKeptLayerOfPhase(int phase, bool copyOnePixel) {
+    BeginVisibleBand();
+    PrepareKeptLayer(*scenePhases[phase].still, copyOnePixel);
     EndVisibleBand();
 }

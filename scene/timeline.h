@@ -10,6 +10,7 @@ constexpr uint32_t kShowLengthMs = 43000;
 
 constexpr int kScenePhaseCount = 5;
 uint32_t ScenePhaseStartMs(int phase);  // phase 0 to 4
+int ScenePhaseAt(uint32_t showMs);      // the phase drawn at that moment
 
 // Draws one instant of show time below kShowLengthMs into the current
 // context, on a frame just cleared, model-view matrix at the identity on
@@ -21,3 +22,6 @@ void DrawShowMoment(uint32_t showMs);
 // (kept_layer.h), when it is not made yet: on a frame just cleared, which
 // it leaves cleared.
 void MakeKeptLayerOfPhase(int phase);
+// Its storage only, and with `copyOnePixel` the copy compiled
+// (PrepareKeptLayer, kept_layer.h); the frame is left as it was.
+void PrepareKeptLayerOfPhase(int phase, bool copyOnePixel);

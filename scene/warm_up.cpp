@@ -1,12 +1,14 @@
-// Warms the renderer up a step per frame (warm_up.h): first every later
-// phase drawn once into one pixel, so that each state combination of the
-// show is compiled, then the kept layers of the later phases made at the
-// frame's size. Each step leaves colour and depth cleared, the model-view
-// matrix at the identity and the viewport as it was.
+// Warms the renderer up a step per frame (warm_up.h): the first phase's
+// kept layer in small parts, every later phase drawn once into one pixel,
+// so that each state combination of the show is compiled, then the kept
+// layers of the later phases, storage first, made at the frame's size.
+// Each step leaves colour and depth cleared, the model-view matrix at the
+// identity and the viewport as it was.
 #include "scene/warm_up.h"
 
 #include <GL/gl.h>
 
+#include "platform/clock.h"
 #include "scene/frame_clock.h"
 #include "scene/kept_layer.h"
 #include "scene/timeline.h"
@@ -14,15 +16,27 @@
 
 namespace {
 
-// Steps: phases 1 to 4 into one pixel, then the layers of phases 1 to 4
-// (a layer already made for the frame, as phase 0's is, costs nothing).
+// The steps, one a frame, each small enough that the frame taking it is not
+// seen to stall: the first phase's layer in three (its storage; one pixel
+// copied, which compiles the copy; the layer made by the frame itself, the
+// layers no longer held), then phases 1 to 4 into one pixel, then the
+// storage and the making of the layers of phases 1 to 4 (a layer already
+// made for the frame, as phase 0's is, costs nothing). The first frame
+// after a start-up takes none, so that it goes out as soon as it can.
+enum StepKind { kFirstFrame, kStorage, kCopy, kFirstLayer, kOnePixel, kLaterStorage, kLaterLayer };
+struct Step {
+    StepKind kind;
+    int phase;
+};
+constexpr int kFirstPhaseSteps = kOnePixel;  // the kinds before it, a frame each
 constexpr int kLaterPhases = kScenePhaseCount - 1;
-constexpr int kStepCount = 2 * kLaterPhases;
+constexpr int kStepCount = kFirstPhaseSteps + 3 * kLaterPhases;
 
-// Before the steps: the first frame, drawn with the still pictures' passes
-// (as the show drew them before it kept layers), then the second, which
-// makes the first phase's layer.
-constexpr int kFirstFrame = -2, kSecondFrame = -1;
+Step StepAt(int index) {
+    if (index < kFirstPhaseSteps) return Step{StepKind(index), 0};
+    index -= kFirstPhaseSteps;
+    return Step{StepKind(kOnePixel + index / kLaterPhases), 1 + index % kLaterPhases};
+}
 
 struct WarmUp {
     int nextStep = kStepCount;
@@ -54,21 +68,33 @@ void DrawPhaseIntoOnePixel(int phase) {
 }  // namespace
 
 void StartWarmUp() {
-    warmUp = WarmUp{kFirstFrame};
+    warmUp = WarmUp{0};
     HoldKeptLayers(false);
 }
 
 void WarmUpStep() {
-    const int step = warmUp.nextStep;
-    if (step >= kStepCount) return;
-    warmUp.nextStep = step + 1;
-    // The first frame goes out without making a layer: the copy and the
-    // layer's quad, and their compiling, wait for the second.
-    if (step == kFirstFrame) HoldKeptLayers(true);
-    if (step == kSecondFrame) HoldKeptLayers(false);
-    if (step < 0) return;
-    if (step < kLaterPhases) DrawPhaseIntoOnePixel(1 + step);
-    else MakeKeptLayerOfPhase(1 + step - kLaterPhases);
+    if (warmUp.nextStep >= kStepCount) return;
+    const Step step = StepAt(warmUp.nextStep++);
+    // The first frames compile what they draw with, and the steps add to
+    // theirs: none of them is a usual frame of the show.
+    NoteUnusualFrame();
+    // Until the first phase's layer can be made cheaply, the frames draw
+    // the still pictures as passes, as the show drew them before it kept
+    // layers.
+    HoldKeptLayers(step.kind < kFirstLayer);
+    switch (step.kind) {
+        case kFirstFrame:
+        case kFirstLayer: return;
+        case kStorage:
+        case kCopy:
+            HoldKeptLayers(false);
+            PrepareKeptLayerOfPhase(0, step.kind == kCopy);
+            HoldKeptLayers(true);
+            break;
+        case kOnePixel: DrawPhaseIntoOnePixel(step.phase); break;
+        case kLaterStorage: PrepareKeptLayerOfPhase(step.phase, false); break;
+        case kLaterLayer: MakeKeptLayerOfPhase(step.phase); break;
+    }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
 }

@@ -11,11 +11,13 @@
 void StartWarmUp();
 
 // One step of what is left, at the top of a frame just cleared. The first
-// frame after StartWarmUp draws the still pictures as passes, the kept
-// layers held (kept_layer.h); the second makes the first phase's layer
-// itself; then one step a frame until all is done. A step draws one
-// later phase into a single pixel of the viewport (the kept layers left
-// alone) or makes a later phase's kept layer, then clears; nothing moves,
+// three frames after StartWarmUp draw the still pictures as passes, the
+// kept layers held (kept_layer.h), the second and third preparing the
+// first phase's layer (its storage, then its copy compiled on one pixel);
+// the fourth makes that layer itself; then one step a frame until all is
+// done. A step draws one later phase into a single pixel of the viewport
+// (the kept layers left alone), or prepares or makes a later phase's kept
+// layer, then clears; nothing moves,
 // nothing shows, and the viewport, the frame time and the tunnel's angle
 // are as they were. Needs the textures, the sprites, the quadrics and the
 // overlays of the start-up in place.

@@ -137,6 +137,41 @@ TEST(Director, RestartKeepsFrameSecondsAndReplacesTheMusic) {
     EXPECT_EQ(RecordedEffects()[1], "DrawCollageOverlayA");
 }
 
+// A phase's first frame tells the clock of its cut and the cut's moment on
+// the clock (across the wrap too); the first frame of a start-up, and the
+// frames after a phase's first, tell nothing.
+TEST(Director, APhasesFirstFrameIsNotedAsACut) {
+    struct Frame {
+        uint32_t elapsed;
+        int cutAtMs;  // the phase start noted, or -1 for none
+    };
+    const Frame frames[] = {{500, -1},   {7999, -1},     {8010, 8000},   {8050, -1}, {16000, 16000},
+                            {23990, -1}, {24030, 24000}, {32001, 32000}, {42000, -1}};
+    for (uint32_t origin : {5000u, 0xFFFFE000u}) {
+        FreshStart(origin);
+        InitScene();
+        for (const Frame& f : frames) {
+            int before = DoubleCountCalls("NoteCutFrame");
+            DoubleSetClock(origin + f.elapsed);
+            RenderFrame();
+            int cut = DoubleFindCall("NoteCutFrame");
+            for (int next = cut; next >= 0; next = DoubleFindCall("NoteCutFrame", next + 1)) cut = next;
+            if (f.cutAtMs < 0) {
+                EXPECT_EQ(DoubleCountCalls("NoteCutFrame"), before) << origin << " " << f.elapsed;
+            } else {
+                ASSERT_EQ(DoubleCountCalls("NoteCutFrame"), before + 1) << origin << " " << f.elapsed;
+                EXPECT_EQ(DoubleCalls()[cut].args, std::to_string(origin + (uint32_t)f.cutAtMs)) << f.elapsed;
+            }
+        }
+        // A restart begins at its first phase without a cut.
+        int before = DoubleCountCalls("NoteCutFrame");
+        DoubleSetClock(origin + 42500);
+        InitScene();
+        RenderFrame();
+        EXPECT_EQ(DoubleCountCalls("NoteCutFrame"), before) << origin;
+    }
+}
+
 TEST(Director, NoMusicLeavesTheTimelineAsItIs) {
     FreshStart(0);
     DoubleFailNextCall("FSOUND_Init");

@@ -66,6 +66,7 @@ void WarmUpStep() {}
 // order, where the timeline adds it. Making and forgetting one draws
 // nothing that shows.
 void MakeKeptLayerIfStale(const StillRoutines&) {}
+void PrepareKeptLayer(const StillRoutines&, bool) {}
 void AddStillLight(const StillRoutines& still) {
     for (int i = 0; i < still.count; ++i) still.routines[i]();
 }

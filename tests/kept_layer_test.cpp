@@ -273,9 +273,10 @@ TEST_F(KeptLayers, MatchTheLivePassesAcrossResizesAndANewContext) {
 }
 
 // The show's frames as RenderFrame draws them after a start-up, while the
-// warm-up takes its steps (the first frame with the layers held, then the
-// later phases into one pixel and their layers made), are the frames of
-// the moment drawn plainly: no step leaves anything behind.
+// warm-up takes its steps (the first frames with the layers held while the
+// first layer's storage and copy are prepared, then the later phases into
+// one pixel and their layers prepared and made), are the frames of the
+// moment drawn plainly: no step leaves anything behind.
 TEST_F(KeptLayers, TheWarmUpChangesNoFrame) {
     StartShow(640, 480);
     if (HasFatalFailure()) return;
@@ -283,7 +284,7 @@ TEST_F(KeptLayers, TheWarmUpChangesNoFrame) {
     DoubleSetClock(1000);
     lastFrameMs = 1000;
     frameSeconds = 0.0f;
-    for (int frame = 0; frame < 12; ++frame) {
+    for (int frame = 0; frame < 20; ++frame) {
         const float angle = tunnelState.tunnelAngle;
         RenderFrame();
         const std::vector<unsigned char> rendered = ReadRgba(640, 480);

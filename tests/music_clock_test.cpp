@@ -134,38 +134,63 @@ TEST(MusicClock, AFrameIsDrawnForTheMiddleOfItsTimeOnTheScreen) {
     EXPECT_NEAR(Reading(now), 2000 - 46 + 90, kMusicClockBoundUs / kMs);
 }
 
-// Frames of 60 ms, each ready to present after 59, then one ready after `drawUs`: the hold keeps a quick
-// frame to the usual draw time (less the slack), and nothing is held
-// without the music.
-struct QuickFrame {
+// A history of frames, then one more: the hold keeps only a cut, and only
+// as long as it would be seen before its beat, learning the usual draw time
+// from ordinary frames alone; nothing is held without the music.
+struct Frame {
+    int64_t drawUs;  // from its first reading to ready
+    bool unusual;    // a warm-up step or a kept layer made
+};
+const Frame kUsual = {59 * kMs, false};
+const Frame kWarmUp = {240 * kMs, true};
+
+struct HoldCase {
+    const char* what;
+    std::vector<Frame> history;
     bool music;
-    int64_t drawUs;
+    bool cut;
+    int64_t pastCutMs;  // the last frame's reading minus the cut's moment
+    int64_t drawUs;     // the last frame's
     int64_t holdUs;
 };
 
-TEST(MusicClock, AFrameQuickerThanTheLatestIsHeldToItsMoment) {
-    const QuickFrame cases[] = {
-        {true, 60 * kMs, 0},                                  // as usual
-        {true, 58 * kMs, 0},                                  // within the slack
-        {true, 12 * kMs, 47 * kMs - kMusicClockHoldSlackUs},  // a light phase after a heavy one
-        {true, 90 * kMs, 0},                                  // slower: nothing to wait for
-        {false, 12 * kMs, 0},                                 // no music: the clock alone
+TEST(MusicClock, OnlyACutIsHeldAndOnlyToItsBeat) {
+    const std::vector<Frame> usual(12, kUsual);
+    std::vector<Frame> warmUpLast = usual;
+    warmUpLast.insert(warmUpLast.end(), {kWarmUp, kWarmUp, kWarmUp, kWarmUp});
+    const std::vector<Frame> warmUpThenTwo = {kWarmUp, kWarmUp, kWarmUp, {20 * kMs, false}, {80 * kMs, false}};
+    const std::vector<Frame> onlyWarmUp(6, kWarmUp);
+    const int64_t slack = kMusicClockHoldSlackUs;
+    const HoldCase cases[] = {
+        {"a cut as slow as usual", usual, true, true, 0, 60 * kMs, 0},
+        {"a cut within the slack", usual, true, true, 0, 58 * kMs, 0},
+        {"a light cut after heavy frames", usual, true, true, 0, 12 * kMs, 47 * kMs - slack},
+        {"its moment 20 ms past the cut", usual, true, true, 20, 12 * kMs, 27 * kMs - slack},
+        {"its moment past what was early", usual, true, true, 60, 12 * kMs, 0},
+        {"a slower cut", usual, true, true, 0, 90 * kMs, 0},
+        {"an ordinary quick frame", usual, true, false, 0, 12 * kMs, 0},
+        {"no music", usual, false, true, 0, 12 * kMs, 0},
+        {"warm-up frames teach nothing", warmUpLast, true, true, 0, 12 * kMs, 47 * kMs - slack},
+        {"of two, the lower middle", warmUpThenTwo, true, true, 0, 12 * kMs, 8 * kMs - slack},
+        {"nothing usual learned yet", onlyWarmUp, true, true, 0, 12 * kMs, 0},
     };
-    for (const QuickFrame& c : cases) {
+    for (const HoldCase& c : cases) {
         ResetMusicClock();
         Reading(0);
         if (c.music) FollowMusicFrom(0);
         int64_t position = 0, now = 0;
-        for (; now < 1000 * kMs; now += 60 * kMs) {
+        for (const Frame& frame : c.history) {
             for (; c.music && position <= now; position += kBufferUs) Mixed(position, position);
             Reading(now);
-            MusicClockFrameReady((uint64_t)(now + 59 * kMs));
-            MusicClockFramePresented((uint64_t)(now + 60 * kMs));
+            if (frame.unusual) MusicClockFrameUnusual();
+            EXPECT_EQ(MusicClockFrameReady((uint64_t)(now + frame.drawUs)), 0) << c.what;
+            now += frame.drawUs + 1 * kMs;
+            MusicClockFramePresented((uint64_t)now);
         }
         for (; c.music && position <= now; position += kBufferUs) Mixed(position, position);
-        Reading(now);
-        EXPECT_EQ(MusicClockFrameReady((uint64_t)(now + c.drawUs)), std::max<int64_t>(0, c.holdUs))
-            << c.music << " " << c.drawUs;
+        uint32_t reading = (uint32_t)Reading(now);
+        if (c.cut) MusicClockFrameCut(reading - (uint32_t)c.pastCutMs);
+        EXPECT_EQ(MusicClockFrameReady((uint64_t)(now + c.drawUs)), std::max<int64_t>(0, c.holdUs)) << c.what;
     }
 }
 

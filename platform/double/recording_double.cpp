@@ -349,6 +349,10 @@ uint32_t timeGetTime() {
     return reading;
 }
 
+void NoteUnusualFrame() { Log("NoteUnusualFrame"); }
+
+void NoteCutFrame(uint32_t cutMs) { Log("NoteCutFrame", Format("%u", cutMs)); }
+
 void ExitProcess(unsigned exitCode) {
     Log("ExitProcess", Format("%u", exitCode));
     throw DoubleProcessExit{exitCode};

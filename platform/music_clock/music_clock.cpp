@@ -37,6 +37,15 @@ struct MusicClockState {
     int64_t drawsUs[kFrameLeads];
     int draws;
     int nextDraw;
+
+    // The frame being drawn (until it is presented): its first reading, and
+    // what the show said of it. An unusual frame (a warm-up step, a layer
+    // made) teaches neither the lead nor the draw time; a frame that shows
+    // a cut may be held, but only until the cut's moment is heard.
+    int64_t frameReadingUs;
+    bool frameUnusual;
+    bool frameCut;
+    uint32_t frameCutMs;
 };
 
 MusicClockState state = {};
@@ -49,7 +58,9 @@ int64_t Median(const int64_t* values, int count) {
         for (; j > 0 && sorted[j - 1] > values[i]; --j) sorted[j] = sorted[j - 1];
         sorted[j] = values[i];
     }
-    return sorted[count / 2];
+    // The lower middle of an even count: of two, the quicker frame, since a
+    // hold too short shows a cut a little early, one too long costs a frame.
+    return sorted[(count - 1) / 2];
 }
 
 int64_t FrameLeadUs() { return Median(state.frameLeadsUs, state.frameLeads); }
@@ -101,27 +112,44 @@ bool FollowingMusic() { return state.following && state.observations > 0; }
 
 void MusicClockFramePresented(uint64_t atUs) {
     int64_t at = (int64_t)atUs;
-    if (state.presented && state.readSinceFrame) {
+    if (state.presented && state.readSinceFrame && !state.frameUnusual) {
         int64_t lead = (at - state.frameReadUs) + (at - state.framePresentedUs) / 2;
         Remember(lead, state.frameLeadsUs, &state.frameLeads, &state.nextFrameLead);
     }
     state.presented = true;
     state.framePresentedUs = at;
     state.readSinceFrame = false;
+    state.frameUnusual = false;
+    state.frameCut = false;
+}
+
+void MusicClockFrameUnusual() { state.frameUnusual = true; }
+
+void MusicClockFrameCut(uint32_t cutMs) {
+    state.frameCut = true;
+    state.frameCutMs = cutMs;
 }
 
 int64_t MusicClockFrameReady(uint64_t readyAtUs) {
     if (!state.readSinceFrame) return 0;
     int64_t draw = (int64_t)readyAtUs - state.frameReadUs;
+    bool drawKnown = state.draws > 0;
     int64_t usualDraw = Median(state.drawsUs, state.draws);
-    Remember(draw, state.drawsUs, &state.draws, &state.nextDraw);
-    if (!FollowingMusic()) return 0;
-    return std::clamp<int64_t>(usualDraw - kMusicClockHoldSlackUs - draw, 0, kMusicClockHoldMostUs);
+    if (!state.frameUnusual) Remember(draw, state.drawsUs, &state.draws, &state.nextDraw);
+    if (!FollowingMusic() || !state.frameCut || !drawKnown) return 0;
+    // The lead assumed the usual draw time: a quicker frame would be seen
+    // early by the difference, but the cut is early only by what is left of
+    // it once the frame's own moment is past the cut's.
+    // Readings wrap at 2^32 ms: the difference is taken in 32 bits.
+    int32_t pastCutMs = (int32_t)((uint32_t)((uint64_t)state.frameReadingUs / 1000u) - state.frameCutMs);
+    int64_t early = usualDraw - draw - std::max<int64_t>(0, (int64_t)pastCutMs * 1000);
+    return std::clamp<int64_t>(early - kMusicClockHoldSlackUs, 0, kMusicClockHoldMostUs);
 }
 
 uint32_t MusicClockReading(uint64_t counterUs) {
     int64_t counter = (int64_t)counterUs;
-    if (!state.readSinceFrame) {
+    bool firstOfFrame = !state.readSinceFrame;
+    if (firstOfFrame) {
         state.readSinceFrame = true;
         state.frameReadUs = counter;
     }
@@ -136,6 +164,7 @@ uint32_t MusicClockReading(uint64_t counterUs) {
     if (state.read && clock < state.lastReadingUs) clock = state.lastReadingUs;
     state.read = true;
     state.lastReadingUs = clock;
+    if (firstOfFrame) state.frameReadingUs = clock;
     return (uint32_t)((uint64_t)clock / 1000u);
 }
 

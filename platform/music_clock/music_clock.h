@@ -45,14 +45,25 @@ bool FollowingMusic();
 // the middle of the time it stays on the screen.
 void MusicClockFramePresented(uint64_t atUs);
 
+// What the show says of the frame being drawn (after its first reading,
+// before it is presented). An unusual frame does more than draw the show (a warm-up
+// step, a kept layer made): neither its draw time nor its lead is learned.
+// A frame that shows a cut, the first moment of a part of the show that
+// begins at the clock reading `cutMs`, may be held (MusicClockFrameReady).
+void MusicClockFrameUnusual();
+void MusicClockFrameCut(uint32_t cutMs);
+
 // A frame read from the clock is drawn and ready to present at `readyAtUs`
 // (before MusicClockFramePresented). While the music plays, returns how
-// long to hold it first: the lead assumes the latest frames' draw time, so
-// a frame much quicker than those (the first of a light phase after a heavy
-// one) would be seen before the moment it was drawn for, a cut before its
-// beat. Held to the usual draw time, less kMusicClockHoldSlackUs (which
-// spares the ordinary jitter of frames a wait), and never more than
-// kMusicClockHoldMostUs.
+// long to hold it first: the lead assumes the usual draw time (the median
+// of the latest ordinary frames', the lower middle of an even count), so a
+// cut drawn much quicker than that (the first frame of a light phase after
+// a heavy one) would be seen before its beat. Only a cut is held, and only
+// as long as that lands it on its beat: less the time its own moment is
+// already past the cut's, less kMusicClockHoldSlackUs (which spares the
+// ordinary jitter of frames a wait), never more than kMusicClockHoldMostUs.
+// Ordinary frames are never held: a moment of steady motion seen a little
+// early shows nothing, and a held frame would cost the frame rate.
 int64_t MusicClockFrameReady(uint64_t readyAtUs);
 const int64_t kMusicClockHoldSlackUs = 4000;
 const int64_t kMusicClockHoldMostUs = 250000;

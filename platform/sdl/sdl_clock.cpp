@@ -37,6 +37,18 @@ uint32_t timeGetTime() {
     return reading;
 }
 
+void NoteUnusualFrame() {
+    SDL_AtomicLock(&clockState.lock);
+    MusicClockFrameUnusual();
+    SDL_AtomicUnlock(&clockState.lock);
+}
+
+void NoteCutFrame(uint32_t cutMs) {
+    SDL_AtomicLock(&clockState.lock);
+    MusicClockFrameCut(cutMs);
+    SDL_AtomicUnlock(&clockState.lock);
+}
+
 int SdlClockFollowMusic() {
     uint64_t now = SdlCounterUs();
     SDL_AtomicLock(&clockState.lock);

@@ -34,6 +34,7 @@
 
 #include "platform/own_queue/own_queue.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_copy_warm_up.h"
 #include "platform/sdl/sdl_display_choice.h"
 #include "platform/x11/x11_guardian.h"
 #include "platform/sdl/sdl_kept_window.h"
@@ -314,7 +315,14 @@ bool DestroyWindow(HWND handle) {
 
 bool ShowWindow(HWND handle, int) {
     if (!IsOwnCurrentWindow(handle)) return false;
+    // SDL waits for a window manager to confirm a fullscreen window: the
+    // renderer compiles the kept layers' copy meanwhile, on a thread with
+    // the context handed to it. A window shown at once waits for the
+    // thread instead, before its first frame rather than in an early one.
+    const bool warming = backend.glContext && SDL_GL_GetCurrentContext() == backend.glContext &&
+                         SdlStartCopyWarmUp(backend.window, backend.glContext);
     SDL_ShowWindow(backend.window);  // a fullscreen window switches the screen's mode here
+    if (warming) SdlFinishCopyWarmUp(backend.window, backend.glContext);
     return true;
 }
 

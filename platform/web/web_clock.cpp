@@ -67,3 +67,7 @@ uint32_t timeGetTime() {
     moment.frameSampled = true;
     return FrameMs(moment.frameIndex);
 }
+
+// The page's clock (web_clock.js) holds no frame.
+void NoteUnusualFrame() {}
+void NoteCutFrame(uint32_t) {}

@@ -15,6 +15,11 @@ uint32_t timeGetTime() {
     return MusicClockReading(now);
 }
 
+// The Win32 backend holds no frame, but the clock's lead learns from the
+// frames all the same.
+void NoteUnusualFrame() { MusicClockFrameUnusual(); }
+void NoteCutFrame(uint32_t cutMs) { MusicClockFrameCut(cutMs); }
+
 void ExitProcess(unsigned exitCode) {
     Win32GiveDisplayModeBack();
     Win32CloseMusic();
