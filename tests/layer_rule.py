@@ -3,7 +3,8 @@
 
 - includes run down only: shell/ (and the programs beside it, capture/ and
   tools/) may include scene/ and platform/, scene/ may include platform/,
-  platform/ includes nothing above it, and no program includes another;
+  platform/ includes nothing above it, and no program includes another
+  (but for the show's option reader, which the capture shares);
 - no header includes itself back through others (no include cycle);
 - only platform/ includes SDL, Win32, EGL, Xlib, Wayland or Emscripten
   headers.
@@ -30,6 +31,11 @@ MAY_INCLUDE = {
     "scene": ("scene", "platform"),
     "platform": ("platform",),
 }
+# Single headers a program may take from a sibling: the capture reads its
+# command line with the show's option reader.
+MAY_ALSO_INCLUDE = {
+    "capture": ("shell/option_table.h",),
+}
 
 
 def breaches(root):
@@ -43,7 +49,8 @@ def breaches(root):
                 text = source.read()
             for include in re.findall(r'^\s*#\s*include\s*"([^"]+)"', text, flags=re.M):
                 other = include.split("/")[0]
-                if other in MAY_INCLUDE and other not in MAY_INCLUDE[top]:
+                if (other in MAY_INCLUDE and other not in MAY_INCLUDE[top]
+                        and include not in MAY_ALSO_INCLUDE.get(top, ())):
                     found.append(f"{path} includes \"{include}\": {top}/ may include only "
                                  f"{', '.join(f + '/' for f in MAY_INCLUDE[top])}; move the code down a layer "
                                  f"or hand the value down through a call")
