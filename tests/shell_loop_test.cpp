@@ -105,8 +105,8 @@ TEST(MainLoop, F1TogglesTheModeAndRestartsTheShow) {
     EXPECT_NE(ArgsOf("CreateWindowExA", second).find("Ambrelune at 0,0 808x628 style=0x6cf0000"),
               std::string::npos)
         << "after the toggle: windowed, 800 x 600";
-    EXPECT_FALSE(fullscreenMode);
-    EXPECT_EQ(keyState[VK_F1], 0);
+    EXPECT_FALSE(shellState.fullscreen);
+    EXPECT_EQ(shellState.keys[VK_F1], 0);
     // The old window went first, the show started again in the new one.
     int destroy = DoubleFindCall("DestroyWindow");
     EXPECT_TRUE(destroy > 0 && destroy < second);
@@ -144,7 +144,7 @@ TEST(MainLoop, HeldF1TogglesOnEveryRepeat) {
     });
     EXPECT_EQ(RunProgram(), 0);
     EXPECT_EQ(DoubleCountCalls("CreateWindowExA"), 3);
-    EXPECT_TRUE(fullscreenMode) << "two toggles bring fullscreen back";
+    EXPECT_TRUE(shellState.fullscreen) << "two toggles bring fullscreen back";
 }
 
 TEST(MainLoop, FailedCreationEndsAtOnceWithAFailureStatus) {
@@ -256,7 +256,7 @@ TEST(KeyLatch, EveryPressCountsOnceAndEscNotWhileMinimised) {
         EXPECT_EQ(RunProgram(), 0);
         EXPECT_EQ(DoubleCountCalls("CreateWindowExA") - 1, keyCase.toggles);
         EXPECT_EQ(DoubleCountCalls("PostQuitMessage") == 0, keyCase.endedByEsc);
-        EXPECT_EQ(keyLatch[VK_ESCAPE] | keyLatch[VK_F1], 0) << "a latch outlived the loop";
+        EXPECT_EQ(shellState.latch[VK_ESCAPE] | shellState.latch[VK_F1], 0) << "a latch outlived the loop";
     }
 }
 
@@ -265,29 +265,29 @@ TEST(WindowProc, MessagesSetStateOrGoToTheDefault) {
     const LRESULT kDefault = 0x5150;  // what the double's default handling answers
 
     EXPECT_EQ(SceneWindowProc(nullptr, WM_KEYDOWN, 'A', 0), 0);
-    EXPECT_EQ(keyState['A'], 1);
+    EXPECT_EQ(shellState.keys['A'], 1);
     EXPECT_EQ(SceneWindowProc(nullptr, WM_KEYUP, 'A', 0), 0);
-    EXPECT_EQ(keyState['A'], 0);
+    EXPECT_EQ(shellState.keys['A'], 0);
     // Codes past the table are ignored.
     EXPECT_EQ(SceneWindowProc(nullptr, WM_KEYDOWN, 256, 0), 0);
     EXPECT_EQ(SceneWindowProc(nullptr, WM_KEYDOWN, 0xFFFFFFFFu, 0), 0);
 
     // System keys never reach the key table.
     EXPECT_EQ(SceneWindowProc(nullptr, WM_SYSKEYDOWN, VK_F10, 0), kDefault);
-    EXPECT_EQ(keyState[VK_F10], 0);
+    EXPECT_EQ(shellState.keys[VK_F10], 0);
 
     // Losing the focus keeps the show drawing; minimising stops it.
     EXPECT_EQ(SceneWindowProc(nullptr, WM_ACTIVATE, MAKELONG(WA_INACTIVE, 0), 0), 0);
-    EXPECT_TRUE(windowActive);
+    EXPECT_TRUE(shellState.active);
     SceneWindowProc(nullptr, WM_ACTIVATE, MAKELONG(WA_INACTIVE, 1), 0);
-    EXPECT_FALSE(windowActive);
+    EXPECT_FALSE(shellState.active);
     SceneWindowProc(nullptr, WM_ACTIVATE, MAKELONG(WA_ACTIVE, 0), 0);
-    EXPECT_TRUE(windowActive);
+    EXPECT_TRUE(shellState.active);
 
     // A key released while another window had the focus stays down.
     SceneWindowProc(nullptr, WM_KEYDOWN, VK_SPACE, 0);
     SceneWindowProc(nullptr, WM_ACTIVATE, MAKELONG(WA_INACTIVE, 0), 0);
-    EXPECT_EQ(keyState[VK_SPACE], 1);
+    EXPECT_EQ(shellState.keys[VK_SPACE], 1);
 
     // Screen saver and monitor power-down are refused; other commands pass.
     int before = DoubleCountCalls("DefWindowProcA");

@@ -40,10 +40,10 @@ TEST(SceneWindow, FullscreenCreationStepsInOrder) {
     EXPECT_EQ(ArgsOf("SetPixelFormat"), "hdc=2 format=7");
     EXPECT_EQ(ArgsOf("wglMakeCurrent"), "hdc=2 hglrc=3");
     EXPECT_EQ(ArgsOf("ShowWindow"), "hwnd=1 cmd=5");
-    EXPECT_TRUE(fullscreenMode);
-    EXPECT_NE(sceneWindow, nullptr);
-    EXPECT_NE(sceneDC, nullptr);
-    EXPECT_NE(sceneRC, nullptr);
+    EXPECT_TRUE(shellState.fullscreen);
+    EXPECT_NE(shellState.window, nullptr);
+    EXPECT_NE(shellState.dc, nullptr);
+    EXPECT_NE(shellState.rc, nullptr);
 }
 
 TEST(SceneWindow, WindowedFrameGrowsAroundTheClientArea) {
@@ -95,9 +95,9 @@ TEST(SceneWindow, EachFailingStepShowsItsMessage) {
         } else {
             EXPECT_EQ(unregister, -1);
         }
-        EXPECT_EQ(sceneWindow, nullptr);
-        EXPECT_EQ(sceneDC, nullptr);
-        EXPECT_EQ(sceneRC, nullptr);
+        EXPECT_EQ(shellState.window, nullptr);
+        EXPECT_EQ(shellState.dc, nullptr);
+        EXPECT_EQ(shellState.rc, nullptr);
         EXPECT_TRUE(RecordedEffects().empty()) << "the show must not start";
     }
 }
@@ -111,7 +111,7 @@ TEST(SceneWindow, RefusedFullscreenAnsweredYesGoesWindowed) {
     EXPECT_EQ(ArgsOf("MessageBoxA").substr(0, ArgsOf("MessageBoxA").find(" | ")),
               "owner=0 caption=Tarvik GL flags=0x34 text=The Requested Fullscreen Mode Is Not Supported "
               "By\nYour Video Card. Use Windowed Mode Instead?");
-    EXPECT_FALSE(fullscreenMode);
+    EXPECT_FALSE(shellState.fullscreen);
     EXPECT_EQ(DoubleCountCalls("ShowCursor"), 0);
     EXPECT_NE(ArgsOf("CreateWindowExA").find("style=0x6cf0000"), std::string::npos);
 
@@ -173,10 +173,10 @@ TEST(SceneWindow, TeardownReleasesInOrderAndGoesOnAfterFailures) {
         } else {
             EXPECT_EQ(DoubleFindCall("MessageBoxA", start), -1);
         }
-        EXPECT_EQ(sceneInstance, nullptr);
-        EXPECT_EQ(sceneWindow, nullptr);
-        EXPECT_EQ(sceneDC, nullptr);
-        EXPECT_EQ(sceneRC, nullptr);
+        EXPECT_EQ(shellState.instance, nullptr);
+        EXPECT_EQ(shellState.window, nullptr);
+        EXPECT_EQ(shellState.dc, nullptr);
+        EXPECT_EQ(shellState.rc, nullptr);
     }
 }
 
