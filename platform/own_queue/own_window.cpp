@@ -10,7 +10,10 @@
 namespace {
 
 char moduleToken, iconToken, cursorToken;
-int cursorCount = 0;  // like the platform's show counter: visible at >= 0
+struct OwnWindowState {
+    int cursorCount = 0;  // like the platform's show counter: visible at >= 0
+};
+OwnWindowState ownWindowState;
 
 }  // namespace
 
@@ -25,8 +28,8 @@ bool UnregisterClassA(const char* className, HINSTANCE instance) {
 bool IsOwnCurrentWindow(HWND handle) { return handle && handle == OwnCurrentWindow(); }
 
 int CountCursorShows(bool show) {
-    cursorCount += show ? 1 : -1;
-    return cursorCount;
+    ownWindowState.cursorCount += show ? 1 : -1;
+    return ownWindowState.cursorCount;
 }
 
 // The window system draws its frame outside the client area (or none).
