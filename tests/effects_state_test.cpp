@@ -20,7 +20,7 @@ namespace {
 // it: from the generator no one has seeded yet.
 const std::vector<SpriteParticle> firstStartField = [] {
     SeedSpriteField();
-    return std::vector<SpriteParticle>(spriteState.spriteField, spriteState.spriteField + kSpriteCount);
+    return std::vector<SpriteParticle>(spriteState.particles, spriteState.particles + kSpriteCount);
 }();
 
 bool IsWhole(float value) { return value == std::floor(value); }
@@ -50,7 +50,7 @@ TEST(SpriteSeeding, ValuesAreWholeNumbersFillingTheirRanges) {
         SeedSpriteField();
         float low[6] = {1e9f, 1e9f, 1e9f, 1e9f, 1e9f, 1e9f};
         float high[6] = {-1e9f, -1e9f, -1e9f, -1e9f, -1e9f, -1e9f};
-        for (const SpriteParticle& sprite : spriteState.spriteField) {
+        for (const SpriteParticle& sprite : spriteState.particles) {
             const float values[6] = {sprite.x, sprite.y, sprite.z, sprite.vx, sprite.vy, sprite.vz};
             for (int f = 0; f < 6; ++f) {
                 ASSERT_TRUE(IsWhole(values[f])) << "field " << f << " = " << values[f];
@@ -85,20 +85,20 @@ TEST(SpriteMotion, EachSpriteMovesByItsVelocityOver160PerSecond) {
         ResetScene();
         // Every axis of sprite 0 and the last sprite, the others at rest.
         for (int i : {0, kSpriteCount - 1}) {
-            spriteState.spriteField[i] = {3.0f, 4.0f, 5.0f, c.velocity, c.velocity, c.velocity};
+            spriteState.particles[i] = {3.0f, 4.0f, 5.0f, c.velocity, c.velocity, c.velocity};
         }
         frameSeconds = c.frameSeconds;
         DrawSpriteField();
         for (int i : {0, kSpriteCount - 1}) {
-            EXPECT_NEAR(spriteState.spriteField[i].x, 3.0f + c.expectedStep, 1e-6);
-            EXPECT_NEAR(spriteState.spriteField[i].y, 4.0f + c.expectedStep, 1e-6);
-            EXPECT_NEAR(spriteState.spriteField[i].z, 5.0f + c.expectedStep, 1e-6);
-            EXPECT_EQ(spriteState.spriteField[i].vx, c.velocity);
+            EXPECT_NEAR(spriteState.particles[i].x, 3.0f + c.expectedStep, 1e-6);
+            EXPECT_NEAR(spriteState.particles[i].y, 4.0f + c.expectedStep, 1e-6);
+            EXPECT_NEAR(spriteState.particles[i].z, 5.0f + c.expectedStep, 1e-6);
+            EXPECT_EQ(spriteState.particles[i].vx, c.velocity);
         }
         if (c.expectedStep == 0.0f) {
-            EXPECT_EQ(spriteState.spriteField[0].x, 3.0f);  // not even a rounding step
+            EXPECT_EQ(spriteState.particles[0].x, 3.0f);  // not even a rounding step
         }
-        EXPECT_EQ(spriteState.spriteField[1].x, 0.0f);
+        EXPECT_EQ(spriteState.particles[1].x, 0.0f);
     }
     frameSeconds = 0.0f;
 }
@@ -115,13 +115,13 @@ TEST(LatticeAngles, GrowFiveStepsPerCall) {
         ResetScene();
         frameSeconds = c.frameSeconds;
         DrawCubeLattice();
-        EXPECT_NEAR(latticeState.latticeSpinA, c.spin, 1e-5);
-        EXPECT_NEAR(latticeState.latticeSpinB, c.spin, 1e-5);
-        EXPECT_NEAR(latticeState.latticeYaw, c.yaw, 1e-5);
+        EXPECT_NEAR(latticeState.spinA, c.spin, 1e-5);
+        EXPECT_NEAR(latticeState.spinB, c.spin, 1e-5);
+        EXPECT_NEAR(latticeState.yaw, c.yaw, 1e-5);
         // Never wrapped: a second call goes on from there.
         DrawCubeLattice();
-        EXPECT_NEAR(latticeState.latticeSpinA, 2 * c.spin, 1e-5);
-        EXPECT_NEAR(latticeState.latticeYaw, 2 * c.yaw, 1e-5);
+        EXPECT_NEAR(latticeState.spinA, 2 * c.spin, 1e-5);
+        EXPECT_NEAR(latticeState.yaw, 2 * c.yaw, 1e-5);
     }
     frameSeconds = 0.0f;
 }
@@ -129,26 +129,26 @@ TEST(LatticeAngles, GrowFiveStepsPerCall) {
 TEST(TunnelAngle, GrowsHalfADegreePerDrawnFrame) {
     ResetScene();
     CreateTunnelQuadrics();
-    ASSERT_NE(tunnelState.tunnelQuadricA, nullptr);
-    ASSERT_NE(tunnelState.tunnelQuadricB, nullptr);
-    EXPECT_EQ(tunnelState.tunnelAngle, 0.0f);
+    ASSERT_NE(tunnelState.quadricA, nullptr);
+    ASSERT_NE(tunnelState.quadricB, nullptr);
+    EXPECT_EQ(tunnelState.angle, 0.0f);
     // Per frame, not per second: frame time plays no part.
     frameSeconds = 3.0f;
     for (int frame = 0; frame < 120; ++frame) DrawTunnelBackdrop();
-    EXPECT_EQ(tunnelState.tunnelAngle, 60.0f);
+    EXPECT_EQ(tunnelState.angle, 60.0f);
     frameSeconds = 0.0f;
 }
 
 TEST(TunnelAngle, LayerWithoutQuadricIsLeftOutAndTheAngleStillTurns) {
     ResetScene();
     CreateTunnelQuadrics();
-    gluDeleteQuadric(tunnelState.tunnelQuadricA);
-    tunnelState.tunnelQuadricA = nullptr;
+    gluDeleteQuadric(tunnelState.quadricA);
+    tunnelState.quadricA = nullptr;
     DrawTunnelBackdrop();  // would crash in gluSphere on the missing quadric
-    EXPECT_EQ(tunnelState.tunnelAngle, 0.5f);
+    EXPECT_EQ(tunnelState.angle, 0.5f);
     ResetScene();
     DrawTunnelBackdrop();
-    EXPECT_EQ(tunnelState.tunnelAngle, 0.5f);
+    EXPECT_EQ(tunnelState.angle, 0.5f);
 }
 
 TEST(StartUp, AnglesSurviveAndTheFieldAndAnchorsArePlacedAgain) {
@@ -165,15 +165,15 @@ TEST(StartUp, AnglesSurviveAndTheFieldAndAnchorsArePlacedAgain) {
     CreateTunnelQuadrics();
     PlaceOverlayAnchors();
 
-    EXPECT_EQ(latticeState.latticeSpinA, 5.0f);
-    EXPECT_EQ(latticeState.latticeSpinB, 5.0f);
-    EXPECT_EQ(latticeState.latticeYaw, 2.5f);
-    EXPECT_EQ(tunnelState.tunnelAngle, 0.5f);
-    EXPECT_NE(tunnelState.tunnelQuadricA, nullptr);
-    EXPECT_NE(tunnelState.tunnelQuadricB, nullptr);
-    EXPECT_EQ(spriteState.spriteField[0].x, firstStartField[0].x);
-    EXPECT_EQ(spriteState.spriteField[kSpriteCount - 1].z, firstStartField[kSpriteCount - 1].z);
-    for (const OverlayAnchor& anchor : overlayState.overlayAnchors) {
+    EXPECT_EQ(latticeState.spinA, 5.0f);
+    EXPECT_EQ(latticeState.spinB, 5.0f);
+    EXPECT_EQ(latticeState.yaw, 2.5f);
+    EXPECT_EQ(tunnelState.angle, 0.5f);
+    EXPECT_NE(tunnelState.quadricA, nullptr);
+    EXPECT_NE(tunnelState.quadricB, nullptr);
+    EXPECT_EQ(spriteState.particles[0].x, firstStartField[0].x);
+    EXPECT_EQ(spriteState.particles[kSpriteCount - 1].z, firstStartField[kSpriteCount - 1].z);
+    for (const OverlayAnchor& anchor : overlayState.anchors) {
         EXPECT_EQ(anchor.x, 0.0f);
         EXPECT_EQ(anchor.y, 0.0f);
         EXPECT_EQ(anchor.z, 1.5f);
