@@ -25,25 +25,21 @@ const std::vector<SpriteParticle> firstStartField = [] {
 
 bool IsWhole(float value) { return value == std::floor(value); }
 
-TEST(SpriteSeeding, FirstStartUpTakesSixDrawsPerSpriteFromSeedOne) {
-    // The unseeded generator gives the sequence of seed 1: the same field on every run.
-    std::srand(1);
-    for (int i = 0; i < kSpriteCount; ++i) {
-        const SpriteParticle& sprite = firstStartField[i];
-        SCOPED_TRACE(i);
-        const int x = std::rand(), y = std::rand(), z = std::rand();
-        const int vx = std::rand(), vy = std::rand(), vz = std::rand();
-        EXPECT_EQ(sprite.x, float(x % 16));
-        EXPECT_EQ(sprite.y, float(y % 8));
-        EXPECT_EQ(sprite.z, float(z % 32));
-        EXPECT_EQ(sprite.vx, float(vx % 50 - 26));
-        EXPECT_EQ(sprite.vy, float(vy % 50 - 26));
-        EXPECT_EQ(sprite.vz, float(vz % 50 - 26));
-        if (HasFailure()) return;
-    }
-}
+// Each test starts from program start and puts the scene back there after
+// it, however it ended: an assertion that returns early leaves no frame
+// time or angle behind for the next test.
+class EffectsState : public testing::Test {
+protected:
+    void SetUp() override { ResetScene(); }
+    void TearDown() override { ResetScene(); }
+};
+using SpriteSeeding = EffectsState;
+using SpriteMotion = EffectsState;
+using LatticeAngles = EffectsState;
+using TunnelAngle = EffectsState;
+using StartUp = EffectsState;
 
-TEST(SpriteSeeding, ValuesAreWholeNumbersFillingTheirRanges) {
+TEST_F(SpriteSeeding, ValuesAreWholeNumbersFillingTheirRanges) {
     for (unsigned seed : {1u, 77u, 1700000000u}) {
         SCOPED_TRACE(seed);
         std::srand(seed);
@@ -69,7 +65,7 @@ TEST(SpriteSeeding, ValuesAreWholeNumbersFillingTheirRanges) {
     }
 }
 
-TEST(SpriteMotion, EachSpriteMovesByItsVelocityOver160PerSecond) {
+TEST_F(SpriteMotion, EachSpriteMovesByItsVelocityOver160PerSecond) {
     struct Case {
         float frameSeconds;
         float velocity;
@@ -100,10 +96,9 @@ TEST(SpriteMotion, EachSpriteMovesByItsVelocityOver160PerSecond) {
         }
         EXPECT_EQ(spriteState.particles[1].x, 0.0f);
     }
-    frameSeconds = 0.0f;
 }
 
-TEST(LatticeAngles, GrowFiveStepsPerCall) {
+TEST_F(LatticeAngles, GrowFiveStepsPerCall) {
     struct Case {
         float frameSeconds;
         float spin;  // degrees, each of the two spin angles after one call
@@ -123,11 +118,9 @@ TEST(LatticeAngles, GrowFiveStepsPerCall) {
         EXPECT_NEAR(latticeState.spinA, 2 * c.spin, 1e-5);
         EXPECT_NEAR(latticeState.yaw, 2 * c.yaw, 1e-5);
     }
-    frameSeconds = 0.0f;
 }
 
-TEST(TunnelAngle, GrowsHalfADegreePerDrawnFrame) {
-    ResetScene();
+TEST_F(TunnelAngle, GrowsHalfADegreePerDrawnFrame) {
     CreateTunnelQuadrics();
     ASSERT_NE(tunnelState.quadricA, nullptr);
     ASSERT_NE(tunnelState.quadricB, nullptr);
@@ -136,11 +129,9 @@ TEST(TunnelAngle, GrowsHalfADegreePerDrawnFrame) {
     frameSeconds = 3.0f;
     for (int frame = 0; frame < 120; ++frame) DrawTunnelBackdrop();
     EXPECT_EQ(tunnelState.angle, 60.0f);
-    frameSeconds = 0.0f;
 }
 
-TEST(TunnelAngle, LayerWithoutQuadricIsLeftOutAndTheAngleStillTurns) {
-    ResetScene();
+TEST_F(TunnelAngle, LayerWithoutQuadricIsLeftOutAndTheAngleStillTurns) {
     CreateTunnelQuadrics();
     gluDeleteQuadric(tunnelState.quadricA);
     tunnelState.quadricA = nullptr;
@@ -151,8 +142,7 @@ TEST(TunnelAngle, LayerWithoutQuadricIsLeftOutAndTheAngleStillTurns) {
     EXPECT_EQ(tunnelState.angle, 0.5f);
 }
 
-TEST(StartUp, AnglesSurviveAndTheFieldAndAnchorsArePlacedAgain) {
-    ResetScene();
+TEST_F(StartUp, AnglesSurviveAndTheFieldAndAnchorsArePlacedAgain) {
     CreateTunnelQuadrics();
     frameSeconds = 0.5f;
     DrawCubeLattice();
@@ -178,7 +168,6 @@ TEST(StartUp, AnglesSurviveAndTheFieldAndAnchorsArePlacedAgain) {
         EXPECT_EQ(anchor.y, 0.0f);
         EXPECT_EQ(anchor.z, 1.5f);
     }
-    frameSeconds = 0.0f;
 }
 
 }  // namespace

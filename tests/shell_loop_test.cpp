@@ -116,37 +116,6 @@ TEST(MainLoop, F1TogglesTheModeAndRestartsTheShow) {
     EXPECT_EQ(DoubleCountCalls("FSOUND_Close"), 1);
 }
 
-TEST(MainLoop, F1AndEscInOnePassToggleThenQuit) {
-    FreshProgram();
-    DoubleOnSwap([](int swaps) {
-        if (swaps == 1) {
-            KeyDown(VK_F1);
-            KeyDown(VK_ESCAPE);
-        }
-    });
-    EXPECT_EQ(RunProgram(), 0);
-    EXPECT_EQ(CallsAmong({"CreateWindowExA", "DestroyWindow", "FSOUND_Close"}),
-              (std::vector<std::string>{"CreateWindowExA", "DestroyWindow", "CreateWindowExA", "DestroyWindow",
-                                        "FSOUND_Close"}));
-    int second = DoubleFindCall("CreateWindowExA", DoubleFindCall("CreateWindowExA") + 1);
-    EXPECT_EQ(ArgsOf("DestroyWindow", second), "hwnd=5") << "the shutdown destroys the new window";
-}
-
-TEST(MainLoop, HeldF1TogglesOnEveryRepeat) {
-    FreshProgram();
-    DoubleSetScreenModes({{DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT, 32, 640, 480},
-                          {DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT, 32, 800, 600}});
-    DoubleOnSwap([](int swaps) {
-        if (swaps == 1) KeyDown(VK_F1);
-        if (swaps == 2) DoubleQueueMessage(WM_KEYDOWN, VK_F1, 1 | (1 << 30));  // auto-repeat
-        if (swaps == 3) KeyUp(VK_F1);
-        if (swaps == 5) KeyDown(VK_ESCAPE);
-    });
-    EXPECT_EQ(RunProgram(), 0);
-    EXPECT_EQ(DoubleCountCalls("CreateWindowExA"), 3);
-    EXPECT_TRUE(shellState.fullscreen) << "two toggles bring fullscreen back";
-}
-
 TEST(MainLoop, FailedCreationEndsAtOnceWithAFailureStatus) {
     FreshProgram();
     DoubleFailNextCall("GetDC");
@@ -257,6 +226,16 @@ TEST(KeyLatch, EveryPressCountsOnceAndEscNotWhileMinimised) {
         EXPECT_EQ(DoubleCountCalls("CreateWindowExA") - 1, keyCase.toggles);
         EXPECT_EQ(DoubleCountCalls("PostQuitMessage") == 0, keyCase.endedByEsc);
         EXPECT_EQ(shellState.latch[VK_ESCAPE] | shellState.latch[VK_F1], 0) << "a latch outlived the loop";
+        EXPECT_EQ(shellState.fullscreen, keyCase.toggles % 2 == 0) << "each toggle inverts the mode";
+        // Each window is destroyed before the next is made, and the last one
+        // by the shutdown: a toggle taken in the same pass as Esc comes first.
+        std::vector<std::string> windows;
+        for (int i = 0; i <= keyCase.toggles; ++i) {
+            windows.push_back("CreateWindowExA");
+            windows.push_back("DestroyWindow");
+        }
+        windows.push_back("FSOUND_Close");
+        EXPECT_EQ(CallsAmong({"CreateWindowExA", "DestroyWindow", "FSOUND_Close"}), windows);
     }
 }
 
