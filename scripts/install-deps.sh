@@ -53,6 +53,8 @@ add run libdecor-0-0 libdecor-0-plugin-1-cairo
 
 # --- unit: the unit and render suites (./test --quick) ----------------------------
 add unit googletest libgtest-dev
+# the layer rule's check (tests/layer_rule.py)
+add unit python3
 
 # --- web: the web page (./build-web) ------------------------------------------------
 # Emscripten, with its system libraries built in the package, so nothing is
