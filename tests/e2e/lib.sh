@@ -1,11 +1,11 @@
 # Shared helpers of the end-to-end tests: a private Xvfb, the show started
 # in a folder of its own, windows found by title, screen modes, exits.
 # Each test script sources this with: the show's executable as $1 and the
-# close_request tool as $2.
+# close_request tool as $2 (which the soak scripts go without).
 set -euo pipefail
 
 SHOW_EXE=$(readlink -f "$1")
-CLOSE_REQUEST=$(readlink -f "$2")
+CLOSE_REQUEST=${2:+$(readlink -f "$2")}
 WORK=$(mktemp -d)
 XVFB_PID=""
 SHOW_PID=""
