@@ -24,6 +24,7 @@
 
 #include "platform/gl_emulation/gl_emulation.h"
 #include "platform/own_queue/own_queue.h"
+#include "platform/picture_fit/picture_fit.h"
 #include "platform/web/web_page.h"
 #include "platform/window_system.h"
 
