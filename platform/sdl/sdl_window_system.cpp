@@ -32,7 +32,7 @@
 
 #include <cstdio>
 
-#include "platform/own_queue/own_queue.h"
+#include "platform/win32_stand_in/own_queue.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_display_choice.h"
 #include "platform/x11/x11_guardian.h"

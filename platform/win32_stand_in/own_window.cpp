@@ -3,7 +3,7 @@
 // handles (tokens nothing dereferences), unregistering the class, a frame
 // of no size, the device context that is the window itself, its one pixel
 // format, and the cursor's show counter.
-#include "platform/own_queue/own_queue.h"
+#include "platform/win32_stand_in/own_queue.h"
 #include "platform/window_system.h"
 
 namespace {
