@@ -108,7 +108,7 @@ double ProcessCpuMs() {
 }
 
 void DrawTimedFrame(const BenchCase& c, double* ms, double* cpuMs) {
-    if (c.yaw != kFreeYaw) latticeState.latticeYaw = c.yaw;
+    if (c.yaw != kFreeYaw) latticeState.yaw = c.yaw;
     const double cpuStart = ProcessCpuMs();
     const Clock::time_point start = Clock::now();
     DrawCaseFrame(c);
@@ -178,9 +178,9 @@ int WriteSnapshots(const char* folder) {
     };
     const Pose lattice[kShowPhaseCount] = {{0, 0}, {20, 40}, {0, 0}, {60, 120}, {0, 0}};
     for (int phase = 0; phase < kShowPhaseCount; ++phase) {
-        latticeState.latticeYaw = lattice[phase].yaw;
-        latticeState.latticeSpinA = latticeState.latticeSpinB = lattice[phase].spin / 2;
-        tunnelState.tunnelAngle = 100.0f + 40.0f * phase;
+        latticeState.yaw = lattice[phase].yaw;
+        latticeState.spinA = latticeState.spinB = lattice[phase].spin / 2;
+        tunnelState.angle = 100.0f + 40.0f * phase;
         frameSeconds = 0.0f;
         DrawShowFrame(phase);
         glFinish();

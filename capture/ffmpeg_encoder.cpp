@@ -14,9 +14,12 @@ extern char** environ;
 
 namespace {
 
-pid_t encoderPid = -1;
-int encoderInput = -1;
-const volatile sig_atomic_t* stopFlag = nullptr;
+struct EncoderState {
+    pid_t pid = -1;  // the ffmpeg child, -1 when none runs
+    int input = -1;  // the write end of its standard input
+    const volatile sig_atomic_t* stopFlag = nullptr;
+};
+EncoderState encoderState;
 
 const char* const kFfmpeg = "ffmpeg";
 
@@ -127,29 +130,29 @@ bool MusicDecodes(const std::string& path) {
 }
 
 bool StartEncoder(const EncoderSettings& settings, const volatile sig_atomic_t* stopRequested, std::string* why) {
-    stopFlag = stopRequested;
+    encoderState.stopFlag = stopRequested;
     int input[2];
     if (pipe2(input, O_CLOEXEC) != 0) {
         *why = std::string("no pipe: ") + std::strerror(errno);
         return false;
     }
     int error = 0;
-    if (!Spawn(EncoderArguments(settings), input[0], -1, &encoderPid, &error)) {
+    if (!Spawn(EncoderArguments(settings), input[0], -1, &encoderState.pid, &error)) {
         close(input[0]);
         close(input[1]);
-        encoderPid = -1;
+        encoderState.pid = -1;
         *why = SpawnFailure(error);
         return false;
     }
     close(input[0]);
-    encoderInput = input[1];
+    encoderState.input = input[1];
     return true;
 }
 
 bool WriteEncoderFrame(const unsigned char* rgb, size_t bytes) {
     while (bytes > 0) {
-        if (stopFlag && *stopFlag) return false;
-        const ssize_t written = write(encoderInput, rgb, bytes);
+        if (encoderState.stopFlag && *encoderState.stopFlag) return false;
+        const ssize_t written = write(encoderState.input, rgb, bytes);
         if (written < 0) {
             if (errno == EINTR) continue;
             return false;  // EPIPE: the encoder has gone
@@ -161,11 +164,11 @@ bool WriteEncoderFrame(const unsigned char* rgb, size_t bytes) {
 }
 
 bool FinishEncoder(std::string* why) {
-    close(encoderInput);
-    encoderInput = -1;
+    close(encoderState.input);
+    encoderState.input = -1;
     int status = 0;
-    const bool waited = WaitForExit(encoderPid, &status);
-    encoderPid = -1;
+    const bool waited = WaitForExit(encoderState.pid, &status);
+    encoderState.pid = -1;
     if (waited && WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
     *why = "ffmpeg failed";
     if (waited && WIFEXITED(status)) *why += " with status " + std::to_string(WEXITSTATUS(status));
@@ -174,11 +177,11 @@ bool FinishEncoder(std::string* why) {
 }
 
 void AbortEncoder() {
-    if (encoderInput >= 0) close(encoderInput);
-    encoderInput = -1;
-    if (encoderPid < 0) return;
-    kill(encoderPid, SIGKILL);
+    if (encoderState.input >= 0) close(encoderState.input);
+    encoderState.input = -1;
+    if (encoderState.pid < 0) return;
+    kill(encoderState.pid, SIGKILL);
     int status = 0;
-    WaitForExit(encoderPid, &status);
-    encoderPid = -1;
+    WaitForExit(encoderState.pid, &status);
+    encoderState.pid = -1;
 }

@@ -27,9 +27,12 @@ const int kExitDone = 0;
 const int kExitFailed = 1;
 const int kExitBadInput = 2;
 
-volatile sig_atomic_t interruptSignal = 0;
+struct CaptureState {
+    volatile sig_atomic_t interruptSignal = 0;  // the signal that asks to stop, 0 while none came
+};
+CaptureState captureState;
 
-void OnInterrupt(int signalNumber) { interruptSignal = signalNumber; }
+void OnInterrupt(int signalNumber) { captureState.interruptSignal = signalNumber; }
 
 // No SA_RESTART: a write blocked on a full pipe returns, and the loop sees
 // the flag.
@@ -51,7 +54,7 @@ int Fail(int status, const std::string& message) {
 int Interrupted() {
     RemovePartialFiles();
     std::fprintf(stderr, "\nambrelune-capture: interrupted; the unfinished output is removed\n");
-    return 128 + int(interruptSignal);
+    return 128 + int(captureState.interruptSignal);
 }
 
 std::string FolderOf(const std::string& path) {
@@ -124,7 +127,7 @@ int CaptureVideo(const CaptureOptions& options) {
     settings.music = music;
     settings.lengthMs = kShowLengthMs;
     settings.outputPath = partialPath;
-    if (!StartEncoder(settings, &interruptSignal, &why)) return Fail(kExitFailed, why);
+    if (!StartEncoder(settings, &captureState.interruptSignal, &why)) return Fail(kExitFailed, why);
 
     const size_t frameBytes = size_t(options.width) * options.height * 3;
     std::vector<unsigned char> frame(frameBytes), readBuffer(frameBytes);
@@ -132,16 +135,16 @@ int CaptureVideo(const CaptureOptions& options) {
     StartProgress("capture", frameCount);
     uint32_t done = 0;
     bool encoderTookAll = true;
-    for (; done < frameCount && !interruptSignal; ++done) {
+    for (; done < frameCount && !captureState.interruptSignal; ++done) {
         DrawCaptureFrame(done, options.fps);
         ReadCaptureFrame(frame.data(), readBuffer.data());
         if (!WriteEncoderFrame(frame.data(), frameBytes)) {
-            encoderTookAll = interruptSignal != 0;
+            encoderTookAll = captureState.interruptSignal != 0;
             break;
         }
         ReportProgress(done + 1);
     }
-    if (interruptSignal) {
+    if (captureState.interruptSignal) {
         AbortEncoder();
         return Interrupted();
     }
@@ -151,7 +154,7 @@ int CaptureVideo(const CaptureOptions& options) {
         return Fail(kExitFailed, "the encoder stopped taking frames: " + why);
     }
     if (!FinishEncoder(&why)) return Fail(kExitFailed, why);
-    if (interruptSignal) return Interrupted();
+    if (captureState.interruptSignal) return Interrupted();
     if (!CommitPartialFile(partialPath, options.output, options.force)) {
         if (errno == EEXIST)
             return Fail(kExitBadInput, "'" + options.output + "' appeared meanwhile; not replaced");
@@ -195,7 +198,7 @@ int CaptureStills(const CaptureOptions& options) {
     const uint32_t frameCount = stills.back().frameIndex + 1;
     StartProgress("stills", frameCount);
     size_t next = 0;
-    for (uint32_t n = 0; n < frameCount && !interruptSignal; ++n) {
+    for (uint32_t n = 0; n < frameCount && !captureState.interruptSignal; ++n) {
         DrawCaptureFrame(n, options.fps);
         if (stills[next].frameIndex == n) ReadCaptureFrame(frame.data(), readBuffer.data());
         for (; next < stills.size() && stills[next].frameIndex == n; ++next) {
@@ -205,7 +208,7 @@ int CaptureStills(const CaptureOptions& options) {
         }
         ReportProgress(n + 1);
     }
-    if (interruptSignal) return Interrupted();
+    if (captureState.interruptSignal) return Interrupted();
     EndProgress(frameCount);
     for (const Still& still : stills) {
         if (!CommitPartialFile(still.partialPath, still.path, options.force))

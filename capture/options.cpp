@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <iterator>
 
 #include "scene/director.h"
+#include "shell/option_table.h"
 
 namespace {
 
@@ -41,12 +43,6 @@ std::string SetSize(CaptureOptions* options, const std::string& value) {
     return "";
 }
 
-std::string SetMusic(CaptureOptions* options, const std::string& value) {
-    if (value.empty()) return "--music needs a file name";
-    options->music = value;
-    return "";
-}
-
 std::string SetStills(CaptureOptions* options, const std::string& value) {
     if (value.empty()) return "--stills needs a folder";
     options->stillsFolder = value;
@@ -77,63 +73,21 @@ std::string SetMoments(CaptureOptions* options, const std::string& value) {
 std::string SetForce(CaptureOptions* options, const std::string&) { return options->force = true, ""; }
 std::string SetStrict(CaptureOptions* options, const std::string&) { return options->strict = true, ""; }
 std::string SetLossless(CaptureOptions* options, const std::string&) { return options->lossless = true, ""; }
-std::string SetHelp(CaptureOptions* options, const std::string&) { return options->help = true, ""; }
 
-struct OptionRule {
-    const char* name;
-    bool takesValue;
-    std::string (*apply)(CaptureOptions* options, const std::string& value);
-};
-
-const OptionRule kOptionRules[] = {
-    {"--fps", true, SetFps},        {"--size", true, SetSize},          {"--music", true, SetMusic},
+const OptionRule<CaptureOptions> kCaptureRules[] = {
+    {"--fps", true, SetFps},        {"--size", true, SetSize},          kMusicRule<CaptureOptions>,
     {"--stills", true, SetStills},  {"--at", true, SetMoments},         {"--force", false, SetForce},
-    {"--strict", false, SetStrict}, {"--lossless", false, SetLossless}, {"--help", false, SetHelp},
-    {"-h", false, SetHelp},
+    {"--strict", false, SetStrict}, {"--lossless", false, SetLossless}, kHelpRule<CaptureOptions>,
+    kShortHelpRule<CaptureOptions>,
 };
-
-const OptionRule* FindRule(const std::string& name) {
-    for (const OptionRule& rule : kOptionRules) {
-        if (name == rule.name) return &rule;
-    }
-    return nullptr;
-}
 
 }  // namespace
 
 std::string ParseCaptureOptions(const std::vector<std::string>& arguments, CaptureOptions* options) {
     std::vector<std::string> positional;
-    bool optionsEnded = false;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
-            positional.push_back(argument);
-            continue;
-        }
-        if (argument == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        // Both "--fps 30" and "--fps=30".
-        const size_t equals = argument.find('=');
-        const std::string name = argument.substr(0, equals);
-        const OptionRule* rule = FindRule(name);
-        if (!rule) return "unknown option '" + name + "'";
-        std::string value;
-        if (rule->takesValue) {
-            if (equals != std::string::npos) {
-                value = argument.substr(equals + 1);
-            } else if (i + 1 < arguments.size()) {
-                value = arguments[++i];
-            } else {
-                return "option " + name + " needs a value";
-            }
-        } else if (equals != std::string::npos) {
-            return "option " + name + " takes no value";
-        }
-        const std::string problem = rule->apply(options, value);
-        if (!problem.empty()) return problem;
-    }
+    const std::string problem =
+        ReadOptions(arguments, kCaptureRules, std::size(kCaptureRules), options, &positional);
+    if (!problem.empty()) return problem;
     if (options->help) return "";
 
     const bool stills = !options->stillsFolder.empty();

@@ -14,8 +14,11 @@
 
 namespace {
 
-std::vector<std::string> partialPaths;
-bool removalArmed = false;
+struct PartialFilesState {
+    std::vector<std::string> paths;  // made and not yet committed or removed
+    bool removalArmed = false;       // RemovePartialFiles runs at exit
+};
+PartialFilesState partialFiles;
 
 // "dir/name" -> "dir/.name.<pid>.part": hidden, unique to this process, and
 // on the same file system as the final name so the rename is atomic.
@@ -58,14 +61,15 @@ void RemoveStalePartialFiles(const std::string& folder, const std::string& name)
 }
 
 void Forget(const std::string& partialPath) {
-    partialPaths.erase(std::remove(partialPaths.begin(), partialPaths.end(), partialPath), partialPaths.end());
+    partialFiles.paths.erase(std::remove(partialFiles.paths.begin(), partialFiles.paths.end(), partialPath),
+                             partialFiles.paths.end());
 }
 
 }  // namespace
 
 bool CreatePartialFile(const std::string& finalPath, std::string* partialPath) {
-    if (!removalArmed) {
-        removalArmed = true;
+    if (!partialFiles.removalArmed) {
+        partialFiles.removalArmed = true;
         std::atexit(RemovePartialFiles);
     }
     const size_t slash = finalPath.rfind('/');
@@ -75,7 +79,7 @@ bool CreatePartialFile(const std::string& finalPath, std::string* partialPath) {
     const int fd = open(partialPath->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     close(fd);
-    partialPaths.push_back(*partialPath);
+    partialFiles.paths.push_back(*partialPath);
     return true;
 }
 
@@ -104,6 +108,6 @@ bool CommitPartialFile(const std::string& partialPath, const std::string& finalP
 }
 
 void RemovePartialFiles() {
-    for (const std::string& path : partialPaths) unlink(path.c_str());
-    partialPaths.clear();
+    for (const std::string& path : partialFiles.paths) unlink(path.c_str());
+    partialFiles.paths.clear();
 }

@@ -10,13 +10,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const char* activity = "";
-uint32_t total = 0;
-Clock::time_point startTime;
-Clock::time_point lastDrawTime;
-bool onTerminal = false;
-bool barShown = false;
-uint32_t nextLineAt = 0;  // frames done at which the next plain line is due
+struct ProgressState {
+    const char* activity = "";
+    uint32_t total = 0;
+    Clock::time_point start;
+    Clock::time_point lastDraw;
+    bool onTerminal = false;
+    bool barShown = false;
+    uint32_t nextLineAt = 0;  // frames done at which the next plain line is due
+};
+ProgressState progressState;
 
 const double kRedrawSeconds = 0.2;
 const int kBarCells = 30;
@@ -29,20 +32,21 @@ void FormatDuration(double seconds, char* text, size_t size) {
 }
 
 void Draw(uint32_t done) {
-    const double elapsed = SecondsSince(startTime);
+    const double elapsed = SecondsSince(progressState.start);
     const double fps = elapsed > 0.0 ? done / elapsed : 0.0;
     char left[32] = "--:--";
-    if (fps > 0.0) FormatDuration((total - done) / fps, left, sizeof left);
-    if (onTerminal) {
+    if (fps > 0.0) FormatDuration((progressState.total - done) / fps, left, sizeof left);
+    if (progressState.onTerminal) {
         char bar[kBarCells + 1];
-        const int filled = total ? int(uint64_t(done) * kBarCells / total) : kBarCells;
+        const int filled = progressState.total ? int(uint64_t(done) * kBarCells / progressState.total) : kBarCells;
         for (int i = 0; i < kBarCells; ++i) bar[i] = i < filled ? '#' : '.';
         bar[kBarCells] = '\0';
-        std::fprintf(stderr, "\r\033[K%s [%s] %u/%u frames  %.1f fps  %s left", activity, bar, done, total, fps,
-                     left);
-        barShown = true;
+        std::fprintf(stderr, "\r\033[K%s [%s] %u/%u frames  %.1f fps  %s left", progressState.activity, bar, done,
+                     progressState.total, fps, left);
+        progressState.barShown = true;
     } else {
-        std::fprintf(stderr, "%s: %u/%u frames, %.1f fps, %s left\n", activity, done, total, fps, left);
+        std::fprintf(stderr, "%s: %u/%u frames, %.1f fps, %s left\n", progressState.activity, done,
+                     progressState.total, fps, left);
     }
     std::fflush(stderr);
 }
@@ -50,35 +54,35 @@ void Draw(uint32_t done) {
 }  // namespace
 
 void StartProgress(const char* what, uint32_t totalFrames) {
-    activity = what;
-    total = totalFrames;
-    startTime = Clock::now();
-    lastDrawTime = startTime;
-    onTerminal = isatty(STDERR_FILENO) == 1;
-    barShown = false;
-    nextLineAt = total / 10;
-    if (onTerminal) Draw(0);
+    progressState.activity = what;
+    progressState.total = totalFrames;
+    progressState.start = Clock::now();
+    progressState.lastDraw = progressState.start;
+    progressState.onTerminal = isatty(STDERR_FILENO) == 1;
+    progressState.barShown = false;
+    progressState.nextLineAt = progressState.total / 10;
+    if (progressState.onTerminal) Draw(0);
 }
 
 void ReportProgress(uint32_t done) {
-    if (onTerminal) {
-        if (SecondsSince(lastDrawTime) < kRedrawSeconds) return;
-        lastDrawTime = Clock::now();
+    if (progressState.onTerminal) {
+        if (SecondsSince(progressState.lastDraw) < kRedrawSeconds) return;
+        progressState.lastDraw = Clock::now();
         Draw(done);
         return;
     }
-    if (done < nextLineAt || done >= total) return;
+    if (done < progressState.nextLineAt || done >= progressState.total) return;
     Draw(done);
-    nextLineAt = done + (total / 10 > 0 ? total / 10 : 1);
+    progressState.nextLineAt = done + (progressState.total / 10 > 0 ? progressState.total / 10 : 1);
 }
 
 void EndProgress(uint32_t done) {
-    if (onTerminal) Draw(done);
-    if (barShown) std::fputc('\n', stderr);
-    const double elapsed = SecondsSince(startTime);
+    if (progressState.onTerminal) Draw(done);
+    if (progressState.barShown) std::fputc('\n', stderr);
+    const double elapsed = SecondsSince(progressState.start);
     char took[32];
     FormatDuration(elapsed, took, sizeof took);
-    std::fprintf(stderr, "%s: %u/%u frames in %s (%.1f fps)\n", activity, done, total, took,
-                 elapsed > 0.0 ? done / elapsed : 0.0);
-    barShown = false;
+    std::fprintf(stderr, "%s: %u/%u frames in %s (%.1f fps)\n", progressState.activity, done, progressState.total,
+                 took, elapsed > 0.0 ? done / elapsed : 0.0);
+    progressState.barShown = false;
 }

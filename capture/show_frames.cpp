@@ -12,15 +12,17 @@
 
 namespace {
 
-int sceneWidth = 0;
-int sceneHeight = 0;
+struct ShowFramesState {
+    int width = 0, height = 0;  // the offscreen picture's size, pixels
+};
+ShowFramesState framesState;
 
 }  // namespace
 
 bool OpenCaptureScene(int width, int height, std::string* why) {
     if (!OpenOffscreenGL(width, height, why)) return false;
-    sceneWidth = width;
-    sceneHeight = height;
+    framesState.width = width;
+    framesState.height = height;
     // The same order as a new window: projection for the client size, then
     // the show's start-up.
     ResizeScene(width, height);
@@ -37,11 +39,11 @@ void DrawCaptureFrame(uint32_t frameIndex, int fps) {
 }
 
 void ReadCaptureFrame(unsigned char* rgbTopDown, unsigned char* readBuffer) {
-    const size_t rowBytes = size_t(sceneWidth) * 3;
+    const size_t rowBytes = size_t(framesState.width) * 3;
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, sceneWidth, sceneHeight, GL_RGB, GL_UNSIGNED_BYTE, readBuffer);
+    glReadPixels(0, 0, framesState.width, framesState.height, GL_RGB, GL_UNSIGNED_BYTE, readBuffer);
     // GL's rows run bottom-up.
-    for (int row = 0; row < sceneHeight; ++row) {
-        std::memcpy(rgbTopDown + rowBytes * row, readBuffer + rowBytes * (sceneHeight - 1 - row), rowBytes);
+    for (int row = 0; row < framesState.height; ++row) {
+        std::memcpy(rgbTopDown + rowBytes * row, readBuffer + rowBytes * (framesState.height - 1 - row), rowBytes);
     }
 }

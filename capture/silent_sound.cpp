@@ -6,16 +6,19 @@
 
 namespace {
 
-std::string requestedMusic;
+struct SilentSoundState {
+    std::string requestedMusic;  // the file the show last asked to open
+};
+SilentSoundState soundState;
 
 }  // namespace
 
-const std::string& ShowMusicFileName() { return requestedMusic; }
+const std::string& ShowMusicFileName() { return soundState.requestedMusic; }
 
 bool FSOUND_Init(int, int, unsigned) { return true; }
 
 FSOUND_STREAM* FSOUND_Stream_Open(const char* fileName, unsigned, int, int) {
-    if (fileName) requestedMusic = fileName;
+    if (fileName) soundState.requestedMusic = fileName;
     // No stream: the show skips a null one, as it does without a device.
     return nullptr;
 }

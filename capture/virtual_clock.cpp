@@ -10,9 +10,12 @@ namespace {
 // Any origin serves: only differences reach the show.
 const uint32_t kOriginMs = 0;
 
-uint32_t frameMs = kOriginMs;      // the reading a frame's first sample gets
-uint32_t nextFrameMs = kOriginMs;  // every later reading of the same frame
-bool frameSampled = true;
+struct VirtualClockState {
+    uint32_t frameMs = kOriginMs;      // the reading a frame's first sample gets
+    uint32_t nextFrameMs = kOriginMs;  // every later reading of the same frame
+    bool frameSampled = true;
+};
+VirtualClockState clockState;
 
 }  // namespace
 
@@ -26,21 +29,21 @@ uint32_t VirtualFrameCount(int fps) {
 }
 
 void HoldVirtualClockAtOrigin() {
-    frameMs = kOriginMs;
-    nextFrameMs = kOriginMs;
-    frameSampled = true;
+    clockState.frameMs = kOriginMs;
+    clockState.nextFrameMs = kOriginMs;
+    clockState.frameSampled = true;
 }
 
 void EnterVirtualFrame(uint32_t frameIndex, int fps) {
-    frameMs = kOriginMs + VirtualFrameMs(frameIndex, fps);
-    nextFrameMs = kOriginMs + VirtualFrameMs(frameIndex + 1, fps);
-    frameSampled = false;
+    clockState.frameMs = kOriginMs + VirtualFrameMs(frameIndex, fps);
+    clockState.nextFrameMs = kOriginMs + VirtualFrameMs(frameIndex + 1, fps);
+    clockState.frameSampled = false;
 }
 
 uint32_t timeGetTime() {
-    if (frameSampled) return nextFrameMs;
-    frameSampled = true;
-    return frameMs;
+    if (clockState.frameSampled) return clockState.nextFrameMs;
+    clockState.frameSampled = true;
+    return clockState.frameMs;
 }
 
 // Every frame of the capture is at its own moment: nothing to learn or hold.

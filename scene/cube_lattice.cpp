@@ -139,7 +139,7 @@ void DrawCubeLattice() {
     // The yaw is applied once, with its value on entry; what the layers add
     // shows from the next frame on.
     glTranslatef(kPivot, kPivot, kPivot);
-    glRotatef(latticeState.latticeYaw, 0.0f, 1.0f, 0.0f);
+    glRotatef(latticeState.yaw, 0.0f, 1.0f, 0.0f);
     glTranslatef(-kPivot, -kPivot, -kPivot);
 
     // Every cube draws with the same state: set once here rather than
@@ -158,7 +158,7 @@ void DrawCubeLattice() {
     // offset from the pivot turned by the yaw about the vertical.
     EyePlane planes[kVolumePlanes];
     FindVisibleVolume(planes);
-    const double yawRadians = double(latticeState.latticeYaw) * kPi / 180.0;
+    const double yawRadians = double(latticeState.yaw) * kPi / 180.0;
     const double cosYaw = std::cos(yawRadians), sinYaw = std::sin(yawRadians);
 
     for (int i = 0; i < kLayers; ++i) {
@@ -171,16 +171,16 @@ void DrawCubeLattice() {
                 if (BallOutside(planes, eyeX, eyeY, eyeZ, kCubeBallRadius)) continue;
                 glPushMatrix();
                 glTranslatef(kSpacing * i, kSpacing * j, kSpacing * k);
-                glRotatef(latticeState.latticeSpinA, 1.0f, 1.0f, 1.0f);
-                glRotatef(latticeState.latticeSpinB, 1.0f, 1.0f, 1.0f);
+                glRotatef(latticeState.spinA, 1.0f, 1.0f, 1.0f);
+                glRotatef(latticeState.spinB, 1.0f, 1.0f, 1.0f);
                 glDrawArrays(GL_QUADS, 0, kRingCubeVertexCount);
                 glPopMatrix();
             }
         }
         // Per layer, not per frame: each layer is drawn a step further on.
-        latticeState.latticeSpinA += latticeSpinStep * frameSeconds;
-        latticeState.latticeSpinB += latticeSpinStep * frameSeconds;
-        latticeState.latticeYaw += latticeYawStep * frameSeconds;
+        latticeState.spinA += latticeSpinStep * frameSeconds;
+        latticeState.spinB += latticeSpinStep * frameSeconds;
+        latticeState.yaw += latticeYawStep * frameSeconds;
     }
 
     ClearRingCubeArrays();

@@ -4,9 +4,9 @@
 // The lattice's angles: 0 at program start, growing without wrapping, and
 // kept across a restart.
 struct CubeLatticeState {
-    float latticeSpinA = 0.0f;  // degrees, about each cube's (1, 1, 1) diagonal
-    float latticeSpinB = 0.0f;  // degrees, same axis
-    float latticeYaw = 0.0f;    // degrees, the whole block about the vertical
+    float spinA = 0.0f;  // degrees, about each cube's (1, 1, 1) diagonal
+    float spinB = 0.0f;  // degrees, same axis
+    float yaw = 0.0f;    // degrees, the whole block about the vertical
 };
 extern CubeLatticeState latticeState;
 extern const float latticeSpinStep;  // degrees per second, per layer

@@ -40,7 +40,7 @@ constexpr OverlayCorner kOverlayCorners[4] = {
 
 // One pass per anchor; each pass sets all the state it draws with.
 void DrawOverlayPasses(const OverlayPicture& picture) {
-    for (const OverlayAnchor& anchor : overlayState.overlayAnchors) {
+    for (const OverlayAnchor& anchor : overlayState.anchors) {
         glLoadIdentity();
         glTranslatef(picture.x, picture.y, picture.z);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);
@@ -60,13 +60,16 @@ void DrawOverlayPasses(const OverlayPicture& picture) {
     }
 }
 
+// Where the anchors stand on their circle: never moved, so every anchor is
+// (0, 0, 1.5).
+const double kAnchorPhaseRadians = 0.0;
+
 }  // namespace
 
 void PlaceOverlayAnchors() {
-    // overlayState.anchorPhase (radians) is 0 for the whole run: every anchor is (0, 0, 1.5).
-    const double sx = std::sin(double(overlayState.anchorPhase));
-    const double sz = 2.0 - 0.5 * std::cos(double(overlayState.anchorPhase));
-    for (OverlayAnchor& anchor : overlayState.overlayAnchors) {
+    const double sx = std::sin(kAnchorPhaseRadians);
+    const double sz = 2.0 - 0.5 * std::cos(kAnchorPhaseRadians);
+    for (OverlayAnchor& anchor : overlayState.anchors) {
         anchor.x = float(sx);
         anchor.y = 0.0f;
         anchor.z = float(sz);

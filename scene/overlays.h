@@ -1,16 +1,13 @@
 // Whole-screen picture overlays: the two collages and the title card.
 #pragma once
 
-#include <cstdint>
-
 struct OverlayAnchor {
     float x, y, z;  // eye units, before the overlay's own translation
 };
 
 // The anchors: all zero at program start, placed by every start-up.
 struct OverlayState {
-    OverlayAnchor overlayAnchors[3] = {};
-    uint32_t anchorPhase = 0;  // radians; 0 for the whole run
+    OverlayAnchor anchors[3] = {};
 };
 extern OverlayState overlayState;
 

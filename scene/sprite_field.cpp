@@ -43,7 +43,7 @@ float RandomVelocity() { return float(std::rand() % 50 - 26); }
 void SeedSpriteField() {
     // Six draws per sprite, in field order: the first start-up's field comes
     // from the unseeded generator and so is the same on every run.
-    for (SpriteParticle& sprite : spriteState.spriteField) {
+    for (SpriteParticle& sprite : spriteState.particles) {
         sprite.x = float(std::rand() % 16);
         sprite.y = float(std::rand() % 8);
         sprite.z = float(std::rand() % 32);
@@ -63,8 +63,8 @@ void DrawSpriteField() {
 
     // Field units per velocity unit per millisecond of frame time:
     // 1 / 160000 with the slowdown at 16, that is 1 / 160 per second.
-    const float unitsPerVelocityMs = 1.0f / (spriteState.spriteSlowdown * 10000.0f);
-    for (SpriteParticle& sprite : spriteState.spriteField) {
+    const float unitsPerVelocityMs = 1.0f / (spriteState.slowdown * 10000.0f);
+    for (SpriteParticle& sprite : spriteState.particles) {
         // Drawn before it moves: a frame shows where the previous one left it.
         glBegin(GL_TRIANGLE_STRIP);
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);

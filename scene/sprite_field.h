@@ -10,8 +10,8 @@ constexpr int kSpriteCount = 500;
 
 // The field: all zero at program start, placed by every start-up.
 struct SpriteFieldState {
-    SpriteParticle spriteField[kSpriteCount] = {};
-    float spriteSlowdown = 16.0f;  // divides every velocity
+    SpriteParticle particles[kSpriteCount] = {};
+    float slowdown = 16.0f;  // divides every velocity
 };
 extern SpriteFieldState spriteState;
 

@@ -23,17 +23,17 @@ struct TunnelLayer {
     float red, green, blue;
     float x, y, z;  // translation, eye units
     float scaleX, scaleY, scaleZ;
-    float angleSign;  // times tunnelAngle, degrees
+    float angleSign;  // times tunnelState.angle, degrees
     float axisX, axisY, axisZ;
     int slices, stacks;
 };
 const TunnelLayer kTunnelLayers[2] = {
     // grey: its checks spin about the line of sight
-    {&tunnelState.tunnelQuadricA, 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, -5.0f, 5.0f, 5.0f, 90.0f, +1.0f, 0.0f, 0.0f, 1.0f,
-     30, 32},
+    {&tunnelState.quadricA, 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, -5.0f, 5.0f, 5.0f, 90.0f, +1.0f, 0.0f, 0.0f, 1.0f, 30,
+     32},
     // dark red: its checks turn the other way about a diagonal, sweeping along the tube
-    {&tunnelState.tunnelQuadricB, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, -5.0f, 5.0f, 5.0f, 90.0f, -1.0f, 1.0f, 1.0f, 0.0f,
-     32, 32},
+    {&tunnelState.quadricB, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, -5.0f, 5.0f, 5.0f, 90.0f, -1.0f, 1.0f, 1.0f, 0.0f, 32,
+     32},
 };
 constexpr double kSphereRadius = 1.0;
 
@@ -61,10 +61,10 @@ GLUquadric* NewTunnelQuadric() {
 }
 
 void DeleteTunnelQuadrics() {
-    if (tunnelState.tunnelQuadricA) gluDeleteQuadric(tunnelState.tunnelQuadricA);
-    if (tunnelState.tunnelQuadricB) gluDeleteQuadric(tunnelState.tunnelQuadricB);
-    tunnelState.tunnelQuadricA = nullptr;
-    tunnelState.tunnelQuadricB = nullptr;
+    if (tunnelState.quadricA) gluDeleteQuadric(tunnelState.quadricA);
+    if (tunnelState.quadricB) gluDeleteQuadric(tunnelState.quadricB);
+    tunnelState.quadricA = nullptr;
+    tunnelState.quadricB = nullptr;
 }
 
 }  // namespace
@@ -73,8 +73,8 @@ void CreateTunnelQuadrics() {
     // Quadrics hold no GL objects, so those of an earlier start-up can go
     // whichever context made them.
     DeleteTunnelQuadrics();
-    tunnelState.tunnelQuadricA = NewTunnelQuadric();
-    tunnelState.tunnelQuadricB = NewTunnelQuadric();
+    tunnelState.quadricA = NewTunnelQuadric();
+    tunnelState.quadricB = NewTunnelQuadric();
 }
 
 void DrawTunnelBackdrop() {
@@ -87,14 +87,14 @@ void DrawTunnelBackdrop() {
         glLoadIdentity();
         glTranslatef(layer.x, layer.y, layer.z);
         glScalef(layer.scaleX, layer.scaleY, layer.scaleZ);
-        glRotatef(layer.angleSign * tunnelState.tunnelAngle, layer.axisX, layer.axisY, layer.axisZ);
+        glRotatef(layer.angleSign * tunnelState.angle, layer.axisX, layer.axisY, layer.axisZ);
         // A layer whose quadric could not be made is left out; its state
         // calls still run, since the bars rely on what they leave.
         if (*layer.quadric) gluSphere(*layer.quadric, kSphereRadius, layer.slices, layer.stacks);
         glDisable(GL_BLEND);
         glEnable(GL_DEPTH_TEST);
     }
-    tunnelState.tunnelAngle += kTunnelAngleStep;
+    tunnelState.angle += kTunnelAngleStep;
 }
 
 void DrawLetterboxBars() {

@@ -6,15 +6,15 @@
 // The tunnel's quadrics (made by every start-up, owned here) and its angle
 // (0 at program start, kept across a restart).
 struct TunnelState {
-    GLUquadric* tunnelQuadricA = nullptr;  // grey layer
-    GLUquadric* tunnelQuadricB = nullptr;  // dark-red layer
-    float tunnelAngle = 0.0f;              // degrees, grows by 0.5 per drawn frame
+    GLUquadric* quadricA = nullptr;  // grey layer
+    GLUquadric* quadricB = nullptr;  // dark-red layer
+    float angle = 0.0f;              // degrees, grows by 0.5 per drawn frame
 };
 extern TunnelState tunnelState;
 
 // Makes both quadrics anew, deleting those of an earlier start-up.
 void CreateTunnelQuadrics();
-// Draws both layers with the current tunnelAngle, then advances it.
+// Draws both layers with the current tunnelState.angle, then advances it.
 void DrawTunnelBackdrop();
 // Draws the top and the bottom bar; relies on what DrawTunnelBackdrop leaves.
 void DrawLetterboxBars();

@@ -51,7 +51,7 @@ void DrawPhaseIntoOnePixel(int phase) {
     // are (each adds zero); only the tunnel steps per frame, so its angle is
     // put back.
     const float savedFrameSeconds = frameSeconds;
-    const float savedTunnelAngle = tunnelState.tunnelAngle;
+    const float savedTunnelAngle = tunnelState.angle;
     frameSeconds = 0.0f;
     // One pixel: the renderer compiles what the phase draws with, but fills
     // next to nothing. The still pictures are drawn as passes, so that the
@@ -62,7 +62,7 @@ void DrawPhaseIntoOnePixel(int phase) {
     HoldKeptLayers(false);
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     frameSeconds = savedFrameSeconds;
-    tunnelState.tunnelAngle = savedTunnelAngle;
+    tunnelState.angle = savedTunnelAngle;
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ SOURCE = re.compile(r"\.(c|cc|cpp|h)$")
 LAYERS = {"shell": 3, "capture": 3, "tools": 3, "scene": 2, "platform": 1}
 # The program's own folders; tests/ and bench/ may include anything.
 PROGRAM = ("shell", "scene", "platform", "capture", "tools")
-SYSTEM = re.compile(r"^(SDL|X11/|wayland-|EGL/|emscripten|webgl/|windows\.h|GLES)")
+SYSTEM = re.compile(r"^(SDL|X11/|wayland-|EGL/|emscripten|webgl/|windows\.h|mmsystem\.h|GLES|GL/glx|GL/wgl)")
 KEYWORDS = {"if", "for", "while", "switch", "return", "sizeof", "catch", "defined", "static_assert",
             "decltype", "alignof", "noexcept", "operator", "new", "delete"}
 

@@ -56,6 +56,8 @@ add run libdecor-0-0 libdecor-0-plugin-1-cairo
 
 # --- unit: the unit and render suites (./test --quick) ----------------------------
 add unit googletest libgtest-dev
+# the layer rule's check (tests/layer_rule.py)
+add unit python3
 
 # --- e2e: the end-to-end suites of one X server and of Weston ----------------------
 # keys, windows, screen modes, screenshots, sound

@@ -34,41 +34,25 @@ done
 
 cmake -S . -B build >/dev/null
 cmake --build build -j"$(nproc)" --target ambrelune >/dev/null
+# The private X server, the show in a folder of its own, and the clean-up
+# on every way out are the end-to-end suites' own (tests/e2e/lib.sh).
+source tests/e2e/lib.sh build/show/ambrelune
 show_dir=$(readlink -f build/show)
 
-work=$(mktemp -d)
-xvfb_pid=""
-show_pid=""
-cleanup() {
-  [ -n "$show_pid" ] && kill -9 "$show_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
+# The suites' fail, with the show's standard error after it.
 fail() {
   [ -t 1 ] && echo
   echo "FAIL: $*" >&2
-  [ -s "$work/show.err" ] && sed 's/^/show: /' "$work/show.err" >&2
+  [ -s "$WORK/show.err" ] && sed 's/^/show: /' "$WORK/show.err" >&2
   exit 1
 }
 
 # A desktop of 1024 x 768 that also offers the show's 640 x 480 and 800 x 600,
 # so every toggle really switches the screen mode.
-mkfifo "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 3>"$work/displayfd" \
-  >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 20 display_number <"$work/displayfd" || fail "Xvfb did not start"
-export DISPLAY=":$display_number"
-xrandr --newmode 640x480 25.175 640 656 752 800 480 490 492 525
-xrandr --newmode 800x600 40.0 800 840 968 1056 600 601 605 628
-xrandr --addmode screen 640x480
-xrandr --addmode screen 800x600
-
-(cd "$show_dir" && exec env SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" ./ambrelune) \
-  >"$work/show.out" 2>"$work/show.err" &
-show_pid=$!
+start_x 1024x768
+add_mode 640x480
+add_mode 800x600
+start_show --music "$show_dir/but_tonight.mp3"
 
 # next_window PREVIOUS_ID [SECONDS]: waits up to SECONDS (default 30) for a
 # visible window of the show other than PREVIOUS_ID and prints its id;
@@ -76,7 +60,7 @@ show_pid=$!
 next_window() {
   local deadline=$((SECONDS + ${2:-30})) id
   while [ $SECONDS -lt $deadline ]; do
-    kill -0 "$show_pid" 2>/dev/null || fail "the show ended (after $done_toggles toggles)"
+    kill -0 "$SHOW_PID" 2>/dev/null || fail "the show ended (after $done_toggles toggles)"
     id=$(xdotool search --onlyvisible --name '^(ogl|Ambrelune)$' 2>/dev/null | grep -vx "$1" | head -1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.05
@@ -86,9 +70,9 @@ next_window() {
 # sample: "VmRSS-in-kB open-fds threads" of the show's process.
 sample() {
   local rss threads fds
-  rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$show_pid/status")
-  threads=$(awk '/^Threads:/ {print $2}' "/proc/$show_pid/status")
-  fds=$(ls "/proc/$show_pid/fd" | wc -l)
+  rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$SHOW_PID/status")
+  threads=$(awk '/^Threads:/ {print $2}' "/proc/$SHOW_PID/status")
+  fds=$(ls "/proc/$SHOW_PID/fd" | wc -l)
   echo "$rss $fds $threads"
 }
 
@@ -102,7 +86,7 @@ record() {
   samples+=("$done_toggles $now")
   read -r rss fds threads <<<"$now"
   # The screen's mode shows that the toggles really switch it.
-  mode=$(xrandr | head -1 | sed -E 's/.*current ([0-9]+) x ([0-9]+).*/\1x\2/')
+  mode=$(current_mode)
   if [ ${#samples[@]} -eq 1 ]; then
     line=$(printf 'toggles %6d  mode %-8s  VmRSS %8d kB  fds %4d  threads %3d' \
       "$done_toggles" "$mode" "$rss" "$fds" "$threads")
@@ -119,7 +103,7 @@ done_toggles=0
 lost_presses=0
 window=$(next_window none)
 [ -n "$window" ] || fail "no window of the show within 30 s"
-echo "soak: $toggles toggles of F1 on $DISPLAY, show pid $show_pid, sampled every $every"
+echo "soak: $toggles toggles of F1 on $DISPLAY, show pid $SHOW_PID, sampled every $every"
 record
 
 # toggle: one press of F1, held 0.25 s as a hand does, and the next window.
@@ -137,7 +121,7 @@ toggle() {
     xdotool keydown F1 sleep 0.25 keyup F1
     next=$(next_window "$window" 10)
     [ -n "$next" ] && { window=$next; return 0; }
-    kill -0 "$show_pid" 2>/dev/null || fail "the show ended (after $done_toggles toggles)"
+    kill -0 "$SHOW_PID" 2>/dev/null || fail "the show ended (after $done_toggles toggles)"
     lost_presses=$((lost_presses + 1))
   done
   fail "no new window after 6 presses of F1 (toggle $((done_toggles + 1)))"
@@ -159,13 +143,13 @@ done
 # Esc ends the show the ordinary way; it must leave with status 0.
 xdotool keydown Escape; sleep 0.25; xdotool keyup Escape
 deadline=$((SECONDS + 10))
-while kill -0 "$show_pid" 2>/dev/null; do
+while kill -0 "$SHOW_PID" 2>/dev/null; do
   [ $SECONDS -lt $deadline ] || fail "the show did not end within 10 s of Esc"
   sleep 0.1
 done
 status=0
-wait "$show_pid" || status=$?
-show_pid=""
+wait "$SHOW_PID" || status=$?
+SHOW_PID=""
 [ "$status" -eq 0 ] || fail "the show ended with status $status after Esc"
 
 # growth FIRST LAST: the change per 100 toggles between two samples.

@@ -18,8 +18,10 @@ seconds=${1:-30}
 out=build-fuzz
 fuzzer=$out/bitmap_image_fuzz
 mkdir -p "$out/corpus" "$out/seeds"
-clang++ -std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-  -I. tests/fuzz/bitmap_image_fuzz.cpp scene/bitmap_image.cpp -o "$fuzzer"
+# Built by CMake (tests/fuzz/CMakeLists.txt) with Debian's clang, whose
+# libFuzzer the target links.
+cmake -S tests/fuzz -B "$out" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build "$out" >/dev/null
 
 # The pictures whole, as the show embeds them: every row of each is read
 # under ASan (that they parse at all is checked by pictures_test).

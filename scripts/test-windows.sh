@@ -5,12 +5,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
-cmake --no-warn-unused-cli -S . -B build-win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --preset windows >/dev/null
 cmake --build build-win64 -j"$(nproc)" --target ambrelune
 echo "Windows build: $((SECONDS - started)) s"
-# The X11 tool that sends a close request as a window manager would.
-cc -o build-win64/close_request tests/e2e/close_request.c -lX11
+# The X11 tool that sends a close request as a window manager would: the
+# native build's target (the suites' tree, which ./test has configured).
+cmake --build build --target close_request >/dev/null
 timeout --kill-after=10 150 bash tests/e2e/windows_smoke.sh \
-  build-win64/show/ambrelune.exe build-win64/wineprefix build-win64/close_request
+  build-win64/show/ambrelune.exe build-win64/wineprefix build/tests/close_request
 echo "Windows stage: $((SECONDS - started)) s"

@@ -53,8 +53,8 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
         if (!missing.empty()) return UsageError(missing);
     }
     if (!options.music.empty()) NameMusicFile(options.music);
-    // The first window is made with fullscreenMode as it stands, and F1
+    // The first window is made with shellState.fullscreen as it stands, and F1
     // inverts it from there.
-    if (options.window) fullscreenMode = false;
+    if (options.window) shellState.fullscreen = false;
     return WinMain(nullptr, nullptr, nullptr, 0);
 }

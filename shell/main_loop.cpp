@@ -22,7 +22,7 @@ int WinMain(HINSTANCE, HINSTANCE, char*, int) {
     MessageRecord message = {};
     bool quit = false;
 
-    if (!CreateSceneWindow("ogl", 640, 480, kColourBits, fullscreenMode)) return kCreationFailedStatus;
+    if (!CreateSceneWindow("ogl", 640, 480, kColourBits, shellState.fullscreen)) return kCreationFailedStatus;
     ReportUnplayedMusic();
 
     for (;;) {
@@ -37,23 +37,23 @@ int WinMain(HINSTANCE, HINSTANCE, char*, int) {
         // passes: a key counts when it is down now or was pressed since the
         // last pass. An Esc latched before a minimise is dropped here, not
         // kept for the restore.
-        bool escapePressed = keyState[VK_ESCAPE] || keyLatch[VK_ESCAPE];
-        keyLatch[VK_ESCAPE] = 0;
-        if (windowActive) {
+        bool escapePressed = shellState.keys[VK_ESCAPE] || shellState.latch[VK_ESCAPE];
+        shellState.latch[VK_ESCAPE] = 0;
+        if (shellState.active) {
             if (escapePressed) {
                 quit = true;
             } else {
                 RenderFrame();
-                SwapBuffers(sceneDC);
+                SwapBuffers(shellState.dc);
             }
         }
         // F1 is honoured while minimised too, and in the pass that saw Esc.
-        if (keyState[VK_F1] || keyLatch[VK_F1]) {
-            keyState[VK_F1] = 0;
-            keyLatch[VK_F1] = 0;
+        if (shellState.keys[VK_F1] || shellState.latch[VK_F1]) {
+            shellState.keys[VK_F1] = 0;
+            shellState.latch[VK_F1] = 0;
             DestroySceneWindow();
-            fullscreenMode = !fullscreenMode;
-            if (!CreateSceneWindow("Ambrelune", 800, 600, kColourBits, fullscreenMode)) {
+            shellState.fullscreen = !shellState.fullscreen;
+            if (!CreateSceneWindow("Ambrelune", 800, 600, kColourBits, shellState.fullscreen)) {
                 return kCreationFailedStatus;
             }
         }

@@ -1,21 +1,18 @@
 // Reads the show's command line against its option table.
 #include "shell/options.h"
 
+#include <iterator>
+
+#include "shell/option_table.h"
+
 namespace {
 
 // Display numbers beyond this many digits are no display of any desktop,
 // and would not fit an int.
 const size_t kMaxDisplayDigits = 4;
 
-std::string SetHelp(ShowOptions* options, const std::string&) { return options->help = true, ""; }
 std::string SetVersion(ShowOptions* options, const std::string&) { return options->version = true, ""; }
 std::string SetWindow(ShowOptions* options, const std::string&) { return options->window = true, ""; }
-
-std::string SetMusic(ShowOptions* options, const std::string& value) {
-    if (value.empty()) return "--music needs a file name";
-    options->music = value;
-    return "";
-}
 
 // A whole decimal number, nothing before or after it.
 std::string SetDisplay(ShowOptions* options, const std::string& value) {
@@ -26,52 +23,15 @@ std::string SetDisplay(ShowOptions* options, const std::string& value) {
     return "";
 }
 
-struct OptionRule {
-    const char* name;
-    bool takesValue;
-    std::string (*apply)(ShowOptions* options, const std::string& value);
+const OptionRule<ShowOptions> kShowRules[] = {
+    kHelpRule<ShowOptions>,         kShortHelpRule<ShowOptions>, {"--version", false, SetVersion},
+    {"--window", false, SetWindow}, kMusicRule<ShowOptions>,     {"--display", true, SetDisplay},
 };
-
-const OptionRule kOptionRules[] = {
-    {"--help", false, SetHelp},     {"-h", false, SetHelp},      {"--version", false, SetVersion},
-    {"--window", false, SetWindow}, {"--music", true, SetMusic}, {"--display", true, SetDisplay},
-};
-
-const OptionRule* FindRule(const std::string& name) {
-    for (const OptionRule& rule : kOptionRules) {
-        if (name == rule.name) return &rule;
-    }
-    return nullptr;
-}
 
 }  // namespace
 
 std::string ParseShowOptions(const std::vector<std::string>& arguments, ShowOptions* options) {
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (argument.size() < 2 || argument[0] != '-')
-            return "unexpected argument '" + argument + "' (the show takes options only)";
-        // Both "--music FILE" and "--music=FILE".
-        const size_t equals = argument.rfind("--", 0) == 0 ? argument.find('=') : std::string::npos;
-        const std::string name = argument.substr(0, equals);
-        const OptionRule* rule = FindRule(name);
-        if (!rule) return "unknown option '" + name + "'";
-        std::string value;
-        if (rule->takesValue) {
-            if (equals != std::string::npos) {
-                value = argument.substr(equals + 1);
-            } else if (i + 1 < arguments.size()) {
-                value = arguments[++i];
-            } else {
-                return "option " + name + " needs a value";
-            }
-        } else if (equals != std::string::npos) {
-            return "option " + name + " takes no value";
-        }
-        const std::string problem = rule->apply(options, value);
-        if (!problem.empty()) return problem;
-    }
-    return "";
+    return ReadOptions(arguments, kShowRules, std::size(kShowRules), options, nullptr);
 }
 
 const char* ShowUsage() {

@@ -7,12 +7,6 @@
 #include "scene/projection.h"
 #include "shell/window_events.h"
 
-bool fullscreenMode = true;
-HINSTANCE sceneInstance = nullptr;
-HWND sceneWindow = nullptr;
-HDC sceneDC = nullptr;
-HGLRC sceneRC = nullptr;
-
 namespace {
 
 const char* const kClassName = "OpenGL";
@@ -58,7 +52,7 @@ void ReportShutdownFailure(const char* text) { MessageBoxA(nullptr, text, kShutd
 
 // Asks for the screen at width x height x bits. False when the screen
 // refuses and the user declines the framed window (the user has then been
-// told); otherwise fullscreenMode says which mode the window gets.
+// told); otherwise shellState.fullscreen says which mode the window gets.
 bool EnterDisplayMode(int width, int height, int bits) {
     DisplayModeRequest mode = {};
     mode.fields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
@@ -68,7 +62,7 @@ bool EnterDisplayMode(int width, int height, int bits) {
     if (ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN) == DISP_CHANGE_SUCCESSFUL) return true;
 
     if (MessageBoxA(nullptr, kFallbackQuestion, kFallbackCaption, MB_YESNO | MB_ICONEXCLAMATION) == IDYES) {
-        fullscreenMode = false;
+        shellState.fullscreen = false;
         return true;
     }
     MessageBoxA(nullptr, "Program Will Now Close.", kCreateCaption, MB_OK | MB_ICONSTOP);
@@ -78,13 +72,13 @@ bool EnterDisplayMode(int width, int height, int bits) {
 }  // namespace
 
 bool CreateSceneWindow(const char* title, int width, int height, int bits, bool fullscreen) {
-    fullscreenMode = fullscreen;
-    sceneInstance = GetModuleHandleA(nullptr);
+    shellState.fullscreen = fullscreen;
+    shellState.instance = GetModuleHandleA(nullptr);
 
     WindowClassRecord windowClass = {};
     windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
     windowClass.windowProc = SceneWindowProc;
-    windowClass.instance = sceneInstance;
+    windowClass.instance = shellState.instance;
     windowClass.icon = LoadIconA(nullptr, IDI_WINLOGO);
     windowClass.cursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.className = kClassName;
@@ -93,11 +87,11 @@ bool CreateSceneWindow(const char* title, int width, int height, int bits, bool 
         return false;
     }
 
-    if (fullscreenMode && !EnterDisplayMode(width, height, bits)) return false;
+    if (shellState.fullscreen && !EnterDisplayMode(width, height, bits)) return false;
 
     // Styles follow the mode as it now stands, after a possible fallback.
     DWORD exStyle, frameStyle;
-    if (fullscreenMode) {
+    if (shellState.fullscreen) {
         exStyle = WS_EX_APPWINDOW;
         frameStyle = WS_POPUP;
         ShowCursor(false);
@@ -109,13 +103,13 @@ bool CreateSceneWindow(const char* title, int width, int height, int bits, bool 
     WindowRect outer = {0, 0, width, height};
     AdjustWindowRectEx(&outer, frameStyle, false, exStyle);
 
-    sceneWindow = CreateWindowExA(exStyle, kClassName, title, frameStyle | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
-                                  outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
-                                  sceneInstance, nullptr);
-    if (!sceneWindow) return FailCreation(kWindowFailed);
+    shellState.window = CreateWindowExA(exStyle, kClassName, title, frameStyle | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                                        0, 0, outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
+                                        shellState.instance, nullptr);
+    if (!shellState.window) return FailCreation(kWindowFailed);
 
-    sceneDC = GetDC(sceneWindow);
-    if (!sceneDC) return FailCreation(kDeviceContextFailed);
+    shellState.dc = GetDC(shellState.window);
+    if (!shellState.dc) return FailCreation(kDeviceContextFailed);
 
     PixelFormatRequest pixelFormat = {};
     pixelFormat.size = 40;
@@ -126,17 +120,17 @@ bool CreateSceneWindow(const char* title, int width, int height, int bits, bool 
     pixelFormat.depthBits = 16;
     pixelFormat.layerType = PFD_MAIN_PLANE;
 
-    int formatIndex = ChoosePixelFormat(sceneDC, &pixelFormat);
+    int formatIndex = ChoosePixelFormat(shellState.dc, &pixelFormat);
     if (!formatIndex) return FailCreation(kChooseFormatFailed);
-    if (!SetPixelFormat(sceneDC, formatIndex, &pixelFormat)) return FailCreation(kSetFormatFailed);
+    if (!SetPixelFormat(shellState.dc, formatIndex, &pixelFormat)) return FailCreation(kSetFormatFailed);
 
-    sceneRC = wglCreateContext(sceneDC);
-    if (!sceneRC) return FailCreation(kRenderContextFailed);
-    if (!wglMakeCurrent(sceneDC, sceneRC)) return FailCreation(kMakeCurrentFailed);
+    shellState.rc = wglCreateContext(shellState.dc);
+    if (!shellState.rc) return FailCreation(kRenderContextFailed);
+    if (!wglMakeCurrent(shellState.dc, shellState.rc)) return FailCreation(kMakeCurrentFailed);
 
-    ShowWindow(sceneWindow, SW_SHOW);
-    SetForegroundWindow(sceneWindow);
-    SetFocus(sceneWindow);
+    ShowWindow(shellState.window, SW_SHOW);
+    SetForegroundWindow(shellState.window);
+    SetFocus(shellState.window);
     // The requested size, not a measured one: the window system may not
     // have settled the client size yet.
     ResizeScene(width, height);
@@ -146,33 +140,25 @@ bool CreateSceneWindow(const char* title, int width, int height, int bits, bool 
 }
 
 void DestroySceneWindow() {
-    if (fullscreenMode) {
+    if (shellState.fullscreen) {
         ChangeDisplaySettingsA(nullptr, 0);
         ShowCursor(true);
     }
     // Each handle is forgotten once its release has been tried, so no later
     // teardown hands a handle of an earlier window to the platform.
-    if (sceneRC) {
+    if (shellState.rc) {
         if (!wglMakeCurrent(nullptr, nullptr)) ReportShutdownFailure("Release Of DC And RC Failed.");
-        if (!wglDeleteContext(sceneRC)) ReportShutdownFailure("Release Rendering Context Failed.");
-        sceneRC = nullptr;
+        if (!wglDeleteContext(shellState.rc)) ReportShutdownFailure("Release Rendering Context Failed.");
+        shellState.rc = nullptr;
     }
-    if (sceneDC) {
-        if (!ReleaseDC(sceneWindow, sceneDC)) ReportShutdownFailure("Release Device Context Failed.");
-        sceneDC = nullptr;
+    if (shellState.dc) {
+        if (!ReleaseDC(shellState.window, shellState.dc)) ReportShutdownFailure("Release Device Context Failed.");
+        shellState.dc = nullptr;
     }
-    if (sceneWindow) {
-        if (!DestroyWindow(sceneWindow)) ReportShutdownFailure("Could Not Release hWnd.");
-        sceneWindow = nullptr;
+    if (shellState.window) {
+        if (!DestroyWindow(shellState.window)) ReportShutdownFailure("Could Not Release hWnd.");
+        shellState.window = nullptr;
     }
-    if (!UnregisterClassA(kClassName, sceneInstance)) ReportShutdownFailure("Could Not Unregister Class.");
-    sceneInstance = nullptr;
-}
-
-void ResetSceneWindow() {
-    fullscreenMode = true;
-    sceneInstance = nullptr;
-    sceneWindow = nullptr;
-    sceneDC = nullptr;
-    sceneRC = nullptr;
+    if (!UnregisterClassA(kClassName, shellState.instance)) ReportShutdownFailure("Could Not Unregister Class.");
+    shellState.instance = nullptr;
 }

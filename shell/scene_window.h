@@ -2,16 +2,9 @@
 // display mode, and teardown. The projection is the scene's (scene/projection.h).
 #pragma once
 
-#include "platform/win_defs.h"
+#include "shell/shell_state.h"
 
-extern bool fullscreenMode;
-extern HINSTANCE sceneInstance;
-extern HWND sceneWindow;
-extern HDC sceneDC;
-extern HGLRC sceneRC;
-
+// Make and unmake the window, its device and rendering contexts in
+// shellState.
 bool CreateSceneWindow(const char* title, int width, int height, int bits, bool fullscreen);
 void DestroySceneWindow();
-
-// Puts fullscreenMode and the handles back to program start (for tests).
-void ResetSceneWindow();

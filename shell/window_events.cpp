@@ -3,44 +3,32 @@
 // projection.
 #include "shell/window_events.h"
 
-#include <cstring>
-
 #include "platform/window_system.h"
 #include "scene/projection.h"
-
-uint8_t keyState[256];
-uint8_t keyLatch[256];
-bool windowActive = true;
 
 LRESULT SceneWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_ACTIVATE:
             // The high half is the minimised flag; losing the focus alone
             // keeps the show drawing.
-            windowActive = HIWORD(wParam) == 0;
+            shellState.active = HIWORD(wParam) == 0;
             return 0;
         case WM_SYSCOMMAND:
             if (wParam == SC_SCREENSAVE || wParam == SC_MONITORPOWER) return 0;
             break;
         case WM_CLOSE: PostQuitMessage(0); return 0;
         case WM_KEYDOWN:
-            if (wParam < sizeof keyState) {
-                keyState[wParam] = 1;
+            if (wParam < sizeof shellState.keys) {
+                shellState.keys[wParam] = 1;
                 // Esc is not honoured while minimised, so a press then is
                 // not remembered for later either.
-                if (wParam != VK_ESCAPE || windowActive) keyLatch[wParam] = 1;
+                if (wParam != VK_ESCAPE || shellState.active) shellState.latch[wParam] = 1;
             }
             return 0;
         case WM_KEYUP:
-            if (wParam < sizeof keyState) keyState[wParam] = 0;
+            if (wParam < sizeof shellState.keys) shellState.keys[wParam] = 0;
             return 0;
         case WM_SIZE: ResizeScene(LOWORD((uint32_t)lParam), HIWORD((uint32_t)lParam)); return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
-}
-
-void ResetWindowEvents() {
-    std::memset(keyState, 0, sizeof keyState);
-    std::memset(keyLatch, 0, sizeof keyLatch);
-    windowActive = true;
 }

@@ -20,37 +20,33 @@ namespace {
 // it: from the generator no one has seeded yet.
 const std::vector<SpriteParticle> firstStartField = [] {
     SeedSpriteField();
-    return std::vector<SpriteParticle>(spriteState.spriteField, spriteState.spriteField + kSpriteCount);
+    return std::vector<SpriteParticle>(spriteState.particles, spriteState.particles + kSpriteCount);
 }();
 
 bool IsWhole(float value) { return value == std::floor(value); }
 
-TEST(SpriteSeeding, FirstStartUpTakesSixDrawsPerSpriteFromSeedOne) {
-    // The unseeded generator gives the sequence of seed 1: the same field on every run.
-    std::srand(1);
-    for (int i = 0; i < kSpriteCount; ++i) {
-        const SpriteParticle& sprite = firstStartField[i];
-        SCOPED_TRACE(i);
-        const int x = std::rand(), y = std::rand(), z = std::rand();
-        const int vx = std::rand(), vy = std::rand(), vz = std::rand();
-        EXPECT_EQ(sprite.x, float(x % 16));
-        EXPECT_EQ(sprite.y, float(y % 8));
-        EXPECT_EQ(sprite.z, float(z % 32));
-        EXPECT_EQ(sprite.vx, float(vx % 50 - 26));
-        EXPECT_EQ(sprite.vy, float(vy % 50 - 26));
-        EXPECT_EQ(sprite.vz, float(vz % 50 - 26));
-        if (HasFailure()) return;
-    }
-}
+// Each test starts from program start and puts the scene back there after
+// it, however it ended: an assertion that returns early leaves no frame
+// time or angle behind for the next test.
+class EffectsState : public testing::Test {
+protected:
+    void SetUp() override { ResetScene(); }
+    void TearDown() override { ResetScene(); }
+};
+using SpriteSeeding = EffectsState;
+using SpriteMotion = EffectsState;
+using LatticeAngles = EffectsState;
+using TunnelAngle = EffectsState;
+using StartUp = EffectsState;
 
-TEST(SpriteSeeding, ValuesAreWholeNumbersFillingTheirRanges) {
+TEST_F(SpriteSeeding, ValuesAreWholeNumbersFillingTheirRanges) {
     for (unsigned seed : {1u, 77u, 1700000000u}) {
         SCOPED_TRACE(seed);
         std::srand(seed);
         SeedSpriteField();
         float low[6] = {1e9f, 1e9f, 1e9f, 1e9f, 1e9f, 1e9f};
         float high[6] = {-1e9f, -1e9f, -1e9f, -1e9f, -1e9f, -1e9f};
-        for (const SpriteParticle& sprite : spriteState.spriteField) {
+        for (const SpriteParticle& sprite : spriteState.particles) {
             const float values[6] = {sprite.x, sprite.y, sprite.z, sprite.vx, sprite.vy, sprite.vz};
             for (int f = 0; f < 6; ++f) {
                 ASSERT_TRUE(IsWhole(values[f])) << "field " << f << " = " << values[f];
@@ -69,7 +65,7 @@ TEST(SpriteSeeding, ValuesAreWholeNumbersFillingTheirRanges) {
     }
 }
 
-TEST(SpriteMotion, EachSpriteMovesByItsVelocityOver160PerSecond) {
+TEST_F(SpriteMotion, EachSpriteMovesByItsVelocityOver160PerSecond) {
     struct Case {
         float frameSeconds;
         float velocity;
@@ -85,25 +81,24 @@ TEST(SpriteMotion, EachSpriteMovesByItsVelocityOver160PerSecond) {
         ResetScene();
         // Every axis of sprite 0 and the last sprite, the others at rest.
         for (int i : {0, kSpriteCount - 1}) {
-            spriteState.spriteField[i] = {3.0f, 4.0f, 5.0f, c.velocity, c.velocity, c.velocity};
+            spriteState.particles[i] = {3.0f, 4.0f, 5.0f, c.velocity, c.velocity, c.velocity};
         }
         frameSeconds = c.frameSeconds;
         DrawSpriteField();
         for (int i : {0, kSpriteCount - 1}) {
-            EXPECT_NEAR(spriteState.spriteField[i].x, 3.0f + c.expectedStep, 1e-6);
-            EXPECT_NEAR(spriteState.spriteField[i].y, 4.0f + c.expectedStep, 1e-6);
-            EXPECT_NEAR(spriteState.spriteField[i].z, 5.0f + c.expectedStep, 1e-6);
-            EXPECT_EQ(spriteState.spriteField[i].vx, c.velocity);
+            EXPECT_NEAR(spriteState.particles[i].x, 3.0f + c.expectedStep, 1e-6);
+            EXPECT_NEAR(spriteState.particles[i].y, 4.0f + c.expectedStep, 1e-6);
+            EXPECT_NEAR(spriteState.particles[i].z, 5.0f + c.expectedStep, 1e-6);
+            EXPECT_EQ(spriteState.particles[i].vx, c.velocity);
         }
         if (c.expectedStep == 0.0f) {
-            EXPECT_EQ(spriteState.spriteField[0].x, 3.0f);  // not even a rounding step
+            EXPECT_EQ(spriteState.particles[0].x, 3.0f);  // not even a rounding step
         }
-        EXPECT_EQ(spriteState.spriteField[1].x, 0.0f);
+        EXPECT_EQ(spriteState.particles[1].x, 0.0f);
     }
-    frameSeconds = 0.0f;
 }
 
-TEST(LatticeAngles, GrowFiveStepsPerCall) {
+TEST_F(LatticeAngles, GrowFiveStepsPerCall) {
     struct Case {
         float frameSeconds;
         float spin;  // degrees, each of the two spin angles after one call
@@ -115,44 +110,39 @@ TEST(LatticeAngles, GrowFiveStepsPerCall) {
         ResetScene();
         frameSeconds = c.frameSeconds;
         DrawCubeLattice();
-        EXPECT_NEAR(latticeState.latticeSpinA, c.spin, 1e-5);
-        EXPECT_NEAR(latticeState.latticeSpinB, c.spin, 1e-5);
-        EXPECT_NEAR(latticeState.latticeYaw, c.yaw, 1e-5);
+        EXPECT_NEAR(latticeState.spinA, c.spin, 1e-5);
+        EXPECT_NEAR(latticeState.spinB, c.spin, 1e-5);
+        EXPECT_NEAR(latticeState.yaw, c.yaw, 1e-5);
         // Never wrapped: a second call goes on from there.
         DrawCubeLattice();
-        EXPECT_NEAR(latticeState.latticeSpinA, 2 * c.spin, 1e-5);
-        EXPECT_NEAR(latticeState.latticeYaw, 2 * c.yaw, 1e-5);
+        EXPECT_NEAR(latticeState.spinA, 2 * c.spin, 1e-5);
+        EXPECT_NEAR(latticeState.yaw, 2 * c.yaw, 1e-5);
     }
-    frameSeconds = 0.0f;
 }
 
-TEST(TunnelAngle, GrowsHalfADegreePerDrawnFrame) {
-    ResetScene();
+TEST_F(TunnelAngle, GrowsHalfADegreePerDrawnFrame) {
     CreateTunnelQuadrics();
-    ASSERT_NE(tunnelState.tunnelQuadricA, nullptr);
-    ASSERT_NE(tunnelState.tunnelQuadricB, nullptr);
-    EXPECT_EQ(tunnelState.tunnelAngle, 0.0f);
+    ASSERT_NE(tunnelState.quadricA, nullptr);
+    ASSERT_NE(tunnelState.quadricB, nullptr);
+    EXPECT_EQ(tunnelState.angle, 0.0f);
     // Per frame, not per second: frame time plays no part.
     frameSeconds = 3.0f;
     for (int frame = 0; frame < 120; ++frame) DrawTunnelBackdrop();
-    EXPECT_EQ(tunnelState.tunnelAngle, 60.0f);
-    frameSeconds = 0.0f;
+    EXPECT_EQ(tunnelState.angle, 60.0f);
 }
 
-TEST(TunnelAngle, LayerWithoutQuadricIsLeftOutAndTheAngleStillTurns) {
-    ResetScene();
+TEST_F(TunnelAngle, LayerWithoutQuadricIsLeftOutAndTheAngleStillTurns) {
     CreateTunnelQuadrics();
-    gluDeleteQuadric(tunnelState.tunnelQuadricA);
-    tunnelState.tunnelQuadricA = nullptr;
+    gluDeleteQuadric(tunnelState.quadricA);
+    tunnelState.quadricA = nullptr;
     DrawTunnelBackdrop();  // would crash in gluSphere on the missing quadric
-    EXPECT_EQ(tunnelState.tunnelAngle, 0.5f);
+    EXPECT_EQ(tunnelState.angle, 0.5f);
     ResetScene();
     DrawTunnelBackdrop();
-    EXPECT_EQ(tunnelState.tunnelAngle, 0.5f);
+    EXPECT_EQ(tunnelState.angle, 0.5f);
 }
 
-TEST(StartUp, AnglesSurviveAndTheFieldAndAnchorsArePlacedAgain) {
-    ResetScene();
+TEST_F(StartUp, AnglesSurviveAndTheFieldAndAnchorsArePlacedAgain) {
     CreateTunnelQuadrics();
     frameSeconds = 0.5f;
     DrawCubeLattice();
@@ -165,20 +155,19 @@ TEST(StartUp, AnglesSurviveAndTheFieldAndAnchorsArePlacedAgain) {
     CreateTunnelQuadrics();
     PlaceOverlayAnchors();
 
-    EXPECT_EQ(latticeState.latticeSpinA, 5.0f);
-    EXPECT_EQ(latticeState.latticeSpinB, 5.0f);
-    EXPECT_EQ(latticeState.latticeYaw, 2.5f);
-    EXPECT_EQ(tunnelState.tunnelAngle, 0.5f);
-    EXPECT_NE(tunnelState.tunnelQuadricA, nullptr);
-    EXPECT_NE(tunnelState.tunnelQuadricB, nullptr);
-    EXPECT_EQ(spriteState.spriteField[0].x, firstStartField[0].x);
-    EXPECT_EQ(spriteState.spriteField[kSpriteCount - 1].z, firstStartField[kSpriteCount - 1].z);
-    for (const OverlayAnchor& anchor : overlayState.overlayAnchors) {
+    EXPECT_EQ(latticeState.spinA, 5.0f);
+    EXPECT_EQ(latticeState.spinB, 5.0f);
+    EXPECT_EQ(latticeState.yaw, 2.5f);
+    EXPECT_EQ(tunnelState.angle, 0.5f);
+    EXPECT_NE(tunnelState.quadricA, nullptr);
+    EXPECT_NE(tunnelState.quadricB, nullptr);
+    EXPECT_EQ(spriteState.particles[0].x, firstStartField[0].x);
+    EXPECT_EQ(spriteState.particles[kSpriteCount - 1].z, firstStartField[kSpriteCount - 1].z);
+    for (const OverlayAnchor& anchor : overlayState.anchors) {
         EXPECT_EQ(anchor.x, 0.0f);
         EXPECT_EQ(anchor.y, 0.0f);
         EXPECT_EQ(anchor.z, 1.5f);
     }
-    frameSeconds = 0.0f;
 }
 
 }  // namespace

@@ -165,9 +165,9 @@ DrawnFrames DrawHeldFrames(int width, int height) {
     DoubleSetClock(0);
     InitScene();
     for (const HeldFrame& held : kHeldFrames) {
-        latticeState.latticeYaw = held.yaw;
-        latticeState.latticeSpinA = latticeState.latticeSpinB = held.spin;
-        tunnelState.tunnelAngle = held.tunnelAngle;
+        latticeState.yaw = held.yaw;
+        latticeState.spinA = latticeState.spinB = held.spin;
+        tunnelState.angle = held.tunnelAngle;
         frameSeconds = held.frameSeconds;
         if (held.phase == kTunnelAlone) {
             DrawTunnelAlone();

@@ -62,11 +62,11 @@ const Pose kPoses[kShowPhaseCount] = {
 SpriteParticle savedField[kSpriteCount];
 
 void SetPose(int phase) {
-    latticeState.latticeYaw = kPoses[phase].yaw;
-    latticeState.latticeSpinA = latticeState.latticeSpinB = kPoses[phase].spin;
-    tunnelState.tunnelAngle = kPoses[phase].tunnelAngle;
+    latticeState.yaw = kPoses[phase].yaw;
+    latticeState.spinA = latticeState.spinB = kPoses[phase].spin;
+    tunnelState.angle = kPoses[phase].tunnelAngle;
     frameSeconds = kPoses[phase].frameSeconds;
-    std::memcpy(spriteState.spriteField, savedField, sizeof spriteState.spriteField);
+    std::memcpy(spriteState.particles, savedField, sizeof spriteState.particles);
 }
 
 std::vector<unsigned char> ReadRgba(int width, int height) {
@@ -217,7 +217,7 @@ void StartShow(int width, int height, bool withForeignTextures = false) {
     // A field of its own, the same for every drawing.
     std::srand(7);
     SeedSpriteField();
-    std::memcpy(savedField, spriteState.spriteField, sizeof savedField);
+    std::memcpy(savedField, spriteState.particles, sizeof savedField);
 }
 
 class KeptLayers : public testing::Test {
@@ -285,17 +285,16 @@ TEST_F(KeptLayers, TheWarmUpChangesNoFrame) {
     lastFrameMs = 1000;
     frameSeconds = 0.0f;
     for (int frame = 0; frame < 20; ++frame) {
-        const float angle = tunnelState.tunnelAngle;
+        const float angle = tunnelState.angle;
         RenderFrame();
         const std::vector<unsigned char> rendered = ReadRgba(640, 480);
-        const float angleAfter = tunnelState.tunnelAngle;
-        tunnelState.tunnelAngle = angle;
+        const float angleAfter = tunnelState.angle;
+        tunnelState.angle = angle;
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glLoadIdentity();
         DrawShowMoment(1000);
         EXPECT_EQ(DifferingBytes(rendered, ReadRgba(640, 480)), 0u) << "frame " << frame + 1;
-        EXPECT_EQ(tunnelState.tunnelAngle, angleAfter)
-            << "frame " << frame + 1 << ": the warm-up moved the tunnel";
+        EXPECT_EQ(tunnelState.angle, angleAfter) << "frame " << frame + 1 << ": the warm-up moved the tunnel";
     }
 }
 

@@ -3,10 +3,7 @@
 // rectangle of the picture's aspect, centred, in whole pixels.
 #include <gtest/gtest.h>
 
-#include "platform/own_queue/own_queue.h"
-
-// own_window.cpp asks the backend for its window; there is none here.
-HWND OwnCurrentWindow() { return nullptr; }
+#include "platform/picture_fit/picture_fit.h"
 
 namespace {
 

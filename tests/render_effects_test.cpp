@@ -218,7 +218,7 @@ GLuint MakeCheckerTexture() {
 }
 
 Frame DrawTunnelAt(float angle, int width, int height) {
-    tunnelState.tunnelAngle = angle;
+    tunnelState.angle = angle;
     ClearFrame();
     DrawTunnelBackdrop();
     return ReadFrame(width, height);
@@ -256,7 +256,7 @@ TEST_F(RenderTest, GreyChecksSpinAboutTheLineOfSight) {
     sceneTextures[kSlotCheckerboard] = MakeCheckerTexture();
     const Frame still = DrawTunnelAt(0.0f, width_, height_);
     const Frame turned = DrawTunnelAt(30.0f, width_, height_);
-    EXPECT_EQ(tunnelState.tunnelAngle, 30.5f);
+    EXPECT_EQ(tunnelState.angle, 30.5f);
 
     // Green is the grey layer alone. A turn of the pattern about the view
     // axis turns the picture about its centre, counter-clockwise on screen
@@ -300,8 +300,8 @@ TEST_F(RenderTest, SpriteShowsUprightWhereTheFieldPutsItThenMoves) {
 
     // Every sprite but one behind the camera; that one at eye (3, 2, -10),
     // fast enough to leave the view in one half-second frame.
-    for (SpriteParticle& sprite : spriteState.spriteField) sprite = {0.0f, 0.0f, 100.0f, 0.0f, 0.0f, 0.0f};
-    spriteState.spriteField[0] = {10.5f, 5.0f, 20.0f, 16000.0f, 0.0f, 0.0f};
+    for (SpriteParticle& sprite : spriteState.particles) sprite = {0.0f, 0.0f, 100.0f, 0.0f, 0.0f, 0.0f};
+    spriteState.particles[0] = {10.5f, 5.0f, 20.0f, 16000.0f, 0.0f, 0.0f};
     frameSeconds = 0.5f;
 
     ClearFrame();
@@ -324,7 +324,7 @@ TEST_F(RenderTest, SpriteShowsUprightWhereTheFieldPutsItThenMoves) {
     EXPECT_TRUE(IsBlack(first.At(width_ / 2, height_ / 2)));
 
     // Drawn before it moved: only the next frame shows it gone, 50 units on.
-    EXPECT_NEAR(spriteState.spriteField[0].x, 60.5f, 1e-3);
+    EXPECT_NEAR(spriteState.particles[0].x, 60.5f, 1e-3);
     ClearFrame();
     DrawSpriteField();
     const Frame second = Read();

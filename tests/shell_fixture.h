@@ -14,8 +14,7 @@ inline void FreshProgram() {
     DoubleReset();
     ClearRecordedEffects();
     ResetDirector();
-    ResetWindowEvents();
-    ResetSceneWindow();
+    ResetShellState();
     ResetNamedMusic();
 }
 

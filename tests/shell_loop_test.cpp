@@ -107,8 +107,8 @@ TEST(MainLoop, F1TogglesTheModeAndRestartsTheShow) {
     EXPECT_NE(ArgsOf("CreateWindowExA", second).find("Ambrelune at 0,0 808x628 style=0x6cf0000"),
               std::string::npos)
         << "after the toggle: windowed, 800 x 600";
-    EXPECT_FALSE(fullscreenMode);
-    EXPECT_EQ(keyState[VK_F1], 0);
+    EXPECT_FALSE(shellState.fullscreen);
+    EXPECT_EQ(shellState.keys[VK_F1], 0);
     // The old window went first, the show started again in the new one.
     int destroy = DoubleFindCall("DestroyWindow");
     EXPECT_TRUE(destroy > 0 && destroy < second);
@@ -116,37 +116,6 @@ TEST(MainLoop, F1TogglesTheModeAndRestartsTheShow) {
     // One music stream at the end, closed once.
     EXPECT_EQ(DoubleLiveStreams(), 0);
     EXPECT_EQ(DoubleCountCalls("FSOUND_Close"), 1);
-}
-
-TEST(MainLoop, F1AndEscInOnePassToggleThenQuit) {
-    FreshProgram();
-    DoubleOnSwap([](int swaps) {
-        if (swaps == 1) {
-            KeyDown(VK_F1);
-            KeyDown(VK_ESCAPE);
-        }
-    });
-    EXPECT_EQ(RunProgram(), 0);
-    EXPECT_EQ(CallsAmong({"CreateWindowExA", "DestroyWindow", "FSOUND_Close"}),
-              (std::vector<std::string>{"CreateWindowExA", "DestroyWindow", "CreateWindowExA", "DestroyWindow",
-                                        "FSOUND_Close"}));
-    int second = DoubleFindCall("CreateWindowExA", DoubleFindCall("CreateWindowExA") + 1);
-    EXPECT_EQ(ArgsOf("DestroyWindow", second), "hwnd=5") << "the shutdown destroys the new window";
-}
-
-TEST(MainLoop, HeldF1TogglesOnEveryRepeat) {
-    FreshProgram();
-    DoubleSetScreenModes({{DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT, 32, 640, 480},
-                          {DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT, 32, 800, 600}});
-    DoubleOnSwap([](int swaps) {
-        if (swaps == 1) KeyDown(VK_F1);
-        if (swaps == 2) DoubleQueueMessage(WM_KEYDOWN, VK_F1, 1 | (1 << 30));  // auto-repeat
-        if (swaps == 3) KeyUp(VK_F1);
-        if (swaps == 5) KeyDown(VK_ESCAPE);
-    });
-    EXPECT_EQ(RunProgram(), 0);
-    EXPECT_EQ(DoubleCountCalls("CreateWindowExA"), 3);
-    EXPECT_TRUE(fullscreenMode) << "two toggles bring fullscreen back";
 }
 
 TEST(MainLoop, FailedCreationEndsAtOnceWithAFailureStatus) {
@@ -258,7 +227,17 @@ TEST(KeyLatch, EveryPressCountsOnceAndEscNotWhileMinimised) {
         EXPECT_EQ(RunProgram(), 0);
         EXPECT_EQ(DoubleCountCalls("CreateWindowExA") - 1, keyCase.toggles);
         EXPECT_EQ(DoubleCountCalls("PostQuitMessage") == 0, keyCase.endedByEsc);
-        EXPECT_EQ(keyLatch[VK_ESCAPE] | keyLatch[VK_F1], 0) << "a latch outlived the loop";
+        EXPECT_EQ(shellState.latch[VK_ESCAPE] | shellState.latch[VK_F1], 0) << "a latch outlived the loop";
+        EXPECT_EQ(shellState.fullscreen, keyCase.toggles % 2 == 0) << "each toggle inverts the mode";
+        // Each window is destroyed before the next is made, and the last one
+        // by the shutdown: a toggle taken in the same pass as Esc comes first.
+        std::vector<std::string> windows;
+        for (int i = 0; i <= keyCase.toggles; ++i) {
+            windows.push_back("CreateWindowExA");
+            windows.push_back("DestroyWindow");
+        }
+        windows.push_back("FSOUND_Close");
+        EXPECT_EQ(CallsAmong({"CreateWindowExA", "DestroyWindow", "FSOUND_Close"}), windows);
     }
 }
 
@@ -268,29 +247,29 @@ TEST(WindowProc, MessagesSetStateOrGoToTheDefault) {
 
     const WPARAM kKeyA = 'A';  // a virtual-key code, as the table's index
     EXPECT_EQ(SceneWindowProc(nullptr, WM_KEYDOWN, kKeyA, 0), 0);
-    EXPECT_EQ(keyState[kKeyA], 1);
+    EXPECT_EQ(shellState.keys[kKeyA], 1);
     EXPECT_EQ(SceneWindowProc(nullptr, WM_KEYUP, kKeyA, 0), 0);
-    EXPECT_EQ(keyState[kKeyA], 0);
+    EXPECT_EQ(shellState.keys[kKeyA], 0);
     // Codes past the table are ignored.
     EXPECT_EQ(SceneWindowProc(nullptr, WM_KEYDOWN, 256, 0), 0);
     EXPECT_EQ(SceneWindowProc(nullptr, WM_KEYDOWN, 0xFFFFFFFFu, 0), 0);
 
     // System keys never reach the key table.
     EXPECT_EQ(SceneWindowProc(nullptr, WM_SYSKEYDOWN, VK_F10, 0), kDefault);
-    EXPECT_EQ(keyState[VK_F10], 0);
+    EXPECT_EQ(shellState.keys[VK_F10], 0);
 
     // Losing the focus keeps the show drawing; minimising stops it.
     EXPECT_EQ(SceneWindowProc(nullptr, WM_ACTIVATE, MAKELONG(WA_INACTIVE, 0), 0), 0);
-    EXPECT_TRUE(windowActive);
+    EXPECT_TRUE(shellState.active);
     SceneWindowProc(nullptr, WM_ACTIVATE, MAKELONG(WA_INACTIVE, 1), 0);
-    EXPECT_FALSE(windowActive);
+    EXPECT_FALSE(shellState.active);
     SceneWindowProc(nullptr, WM_ACTIVATE, MAKELONG(WA_ACTIVE, 0), 0);
-    EXPECT_TRUE(windowActive);
+    EXPECT_TRUE(shellState.active);
 
     // A key released while another window had the focus stays down.
     SceneWindowProc(nullptr, WM_KEYDOWN, VK_SPACE, 0);
     SceneWindowProc(nullptr, WM_ACTIVATE, MAKELONG(WA_INACTIVE, 0), 0);
-    EXPECT_EQ(keyState[VK_SPACE], 1);
+    EXPECT_EQ(shellState.keys[VK_SPACE], 1);
 
     // Screen saver and monitor power-down are refused; other commands pass.
     int before = DoubleCountCalls("DefWindowProcA");

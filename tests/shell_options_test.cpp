@@ -209,7 +209,7 @@ TEST(CommandLine, WindowStartsFramedAndF1GoesFullscreen) {
     EXPECT_EQ(ArgsOf("ChangeDisplaySettingsA"), "800x600x32 fields=0x1c0000 flags=4");
     EXPECT_NE(ArgsOf("CreateWindowExA", second).find("Ambrelune at 0,0 800x600 style=0x86000000"),
               std::string::npos);
-    EXPECT_TRUE(fullscreenMode);
+    EXPECT_TRUE(shellState.fullscreen);
 }
 
 TEST(CommandLine, NamedMusicThatIsNotHeardGetsOneLine) {

@@ -1,13 +1,8 @@
 // Window and rendering-context lifecycle against the platform double: the
 // creation steps and their failure table, the fullscreen fallback, the
-// teardown order, and the projection.
-#include <GL/gl.h>
+// teardown order.
 #include <gtest/gtest.h>
 
-#include <cmath>
-
-#include "platform/egl/offscreen_gl.h"
-#include "scene/projection.h"
 #include "tests/shell_fixture.h"
 
 namespace {
@@ -40,10 +35,10 @@ TEST(SceneWindow, FullscreenCreationStepsInOrder) {
     EXPECT_EQ(ArgsOf("SetPixelFormat"), "hdc=2 format=7");
     EXPECT_EQ(ArgsOf("wglMakeCurrent"), "hdc=2 hglrc=3");
     EXPECT_EQ(ArgsOf("ShowWindow"), "hwnd=1 cmd=5");
-    EXPECT_TRUE(fullscreenMode);
-    EXPECT_NE(sceneWindow, nullptr);
-    EXPECT_NE(sceneDC, nullptr);
-    EXPECT_NE(sceneRC, nullptr);
+    EXPECT_TRUE(shellState.fullscreen);
+    EXPECT_NE(shellState.window, nullptr);
+    EXPECT_NE(shellState.dc, nullptr);
+    EXPECT_NE(shellState.rc, nullptr);
 }
 
 TEST(SceneWindow, WindowedFrameGrowsAroundTheClientArea) {
@@ -95,9 +90,9 @@ TEST(SceneWindow, EachFailingStepShowsItsMessage) {
         } else {
             EXPECT_EQ(unregister, -1);
         }
-        EXPECT_EQ(sceneWindow, nullptr);
-        EXPECT_EQ(sceneDC, nullptr);
-        EXPECT_EQ(sceneRC, nullptr);
+        EXPECT_EQ(shellState.window, nullptr);
+        EXPECT_EQ(shellState.dc, nullptr);
+        EXPECT_EQ(shellState.rc, nullptr);
         EXPECT_TRUE(RecordedEffects().empty()) << "the show must not start";
     }
 }
@@ -111,7 +106,7 @@ TEST(SceneWindow, RefusedFullscreenAnsweredYesGoesWindowed) {
     EXPECT_EQ(ArgsOf("MessageBoxA").substr(0, ArgsOf("MessageBoxA").find(" | ")),
               "owner=0 caption=Tarvik GL flags=0x34 text=The Requested Fullscreen Mode Is Not Supported "
               "By\nYour Video Card. Use Windowed Mode Instead?");
-    EXPECT_FALSE(fullscreenMode);
+    EXPECT_FALSE(shellState.fullscreen);
     EXPECT_EQ(DoubleCountCalls("ShowCursor"), 0);
     EXPECT_NE(ArgsOf("CreateWindowExA").find("style=0x6cf0000"), std::string::npos);
 
@@ -173,10 +168,10 @@ TEST(SceneWindow, TeardownReleasesInOrderAndGoesOnAfterFailures) {
         } else {
             EXPECT_EQ(DoubleFindCall("MessageBoxA", start), -1);
         }
-        EXPECT_EQ(sceneInstance, nullptr);
-        EXPECT_EQ(sceneWindow, nullptr);
-        EXPECT_EQ(sceneDC, nullptr);
-        EXPECT_EQ(sceneRC, nullptr);
+        EXPECT_EQ(shellState.instance, nullptr);
+        EXPECT_EQ(shellState.window, nullptr);
+        EXPECT_EQ(shellState.dc, nullptr);
+        EXPECT_EQ(shellState.rc, nullptr);
     }
 }
 
@@ -199,37 +194,6 @@ TEST(SceneWindow, TeardownAfterAnEarlyFailureNeverReusesOldHandles) {
     EXPECT_FALSE(DoubleDisplayModeChanged());
     EXPECT_TRUE(DoubleCursorVisible());
     EXPECT_EQ(DoubleFindCall("DestroyWindow"), -1);
-}
-
-TEST(SceneWindow, ResizeSetsViewportProjectionAndResetsModelView) {
-    ASSERT_TRUE(OpenOffscreenGL(64, 64)) << "no offscreen GL context";
-    struct Case {
-        int width, height;
-        GLint viewportHeight;
-        double aspect;
-    };
-    const Case cases[] = {{640, 480, 480, 640.0 / 480.0}, {640, 0, 1, 640.0}, {800, 600, 600, 800.0 / 600.0}};
-    for (const Case& c : cases) {
-        glMatrixMode(GL_MODELVIEW);
-        glTranslatef(1, 2, 3);
-        ResizeScene(c.width, c.height);
-        GLint viewport[4], mode;
-        GLfloat projection[16], modelView[16];
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        glGetIntegerv(GL_MATRIX_MODE, &mode);
-        glGetFloatv(GL_PROJECTION_MATRIX, projection);
-        glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
-        EXPECT_EQ(viewport[2], c.width);
-        EXPECT_EQ(viewport[3], c.viewportHeight);
-        EXPECT_EQ(mode, GL_MODELVIEW);
-        double focal = 1.0 / std::tan(22.5 * M_PI / 180.0);
-        EXPECT_NEAR(projection[5], focal, 1e-5);
-        EXPECT_NEAR(projection[0], focal / c.aspect, 1e-5);
-        // near 0.1, far 100: the depth row of the perspective matrix
-        EXPECT_NEAR(projection[10], -(100.0 + 0.1) / (100.0 - 0.1), 1e-5);
-        for (int i = 0; i < 16; ++i) EXPECT_EQ(modelView[i], (i % 5 == 0) ? 1.0f : 0.0f);
-    }
-    CloseOffscreenGL();
 }
 
 }  // namespace

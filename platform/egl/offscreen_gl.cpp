@@ -9,9 +9,12 @@
 
 namespace {
 
-EGLDisplay display = EGL_NO_DISPLAY;
-EGLSurface surface = EGL_NO_SURFACE;
-EGLContext context = EGL_NO_CONTEXT;
+struct OffscreenState {
+    EGLDisplay display = EGL_NO_DISPLAY;  // initialised once, kept until exit
+    EGLSurface surface = EGL_NO_SURFACE;
+    EGLContext context = EGL_NO_CONTEXT;
+};
+OffscreenState offscreenState;
 
 EGLDisplay SurfacelessDisplay() {
     auto getPlatformDisplay = (PFNEGLGETPLATFORMDISPLAYEXTPROC)eglGetProcAddress("eglGetPlatformDisplayEXT");
@@ -51,12 +54,12 @@ bool Fail(std::string* why, const char* step, const char* call) {
 
 bool OpenOffscreenGL(int width, int height, std::string* why) {
     CloseOffscreenGL();
-    if (display == EGL_NO_DISPLAY) {
+    if (offscreenState.display == EGL_NO_DISPLAY) {
         EGLDisplay found = SurfacelessDisplay();
         const char* noDisplay = "no surfaceless EGL display (Mesa's EGL driver is needed)";
         if (found == EGL_NO_DISPLAY) return Fail(why, noDisplay, "eglGetPlatformDisplayEXT");
         if (!eglInitialize(found, nullptr, nullptr)) return Fail(why, noDisplay, "eglInitialize");
-        display = found;
+        offscreenState.display = found;
     }
     if (!eglBindAPI(EGL_OPENGL_API)) return Fail(why, "EGL offers no desktop OpenGL", "eglBindAPI");
 
@@ -71,18 +74,20 @@ bool OpenOffscreenGL(int width, int height, std::string* why) {
     // clang-format on
     EGLConfig config;
     EGLint count = 0;
-    if (!eglChooseConfig(display, configAttributes, &config, 1, &count) || count < 1)
+    if (!eglChooseConfig(offscreenState.display, configAttributes, &config, 1, &count) || count < 1)
         return Fail(why, "no 8-bit RGBA pbuffer configuration with depth", "eglChooseConfig");
 
     const EGLint surfaceAttributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
-    surface = eglCreatePbufferSurface(display, config, surfaceAttributes);
-    if (surface == EGL_NO_SURFACE) return Fail(why, "no pbuffer of that size", "eglCreatePbufferSurface");
+    offscreenState.surface = eglCreatePbufferSurface(offscreenState.display, config, surfaceAttributes);
+    if (offscreenState.surface == EGL_NO_SURFACE)
+        return Fail(why, "no pbuffer of that size", "eglCreatePbufferSurface");
 
     // No version or profile asked for: Mesa answers with a compatibility
     // context, where the fixed-function calls work.
-    context = eglCreateContext(display, config, EGL_NO_CONTEXT, nullptr);
-    if (context == EGL_NO_CONTEXT) return Fail(why, "no OpenGL context", "eglCreateContext");
-    if (eglMakeCurrent(display, surface, surface, context) != EGL_TRUE)
+    offscreenState.context = eglCreateContext(offscreenState.display, config, EGL_NO_CONTEXT, nullptr);
+    if (offscreenState.context == EGL_NO_CONTEXT) return Fail(why, "no OpenGL context", "eglCreateContext");
+    if (eglMakeCurrent(offscreenState.display, offscreenState.surface, offscreenState.surface,
+                       offscreenState.context) != EGL_TRUE)
         return Fail(why, "the OpenGL context cannot be made current", "eglMakeCurrent");
     return true;
 }
@@ -92,12 +97,14 @@ bool OpenOffscreenGL(int width, int height, std::string* why) {
 // 56 bytes each time, that LeakSanitizer can then no longer place), and loading
 // it again for every context only costs time.
 void CloseOffscreenGL() {
-    if (display == EGL_NO_DISPLAY) return;
-    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    if (context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
-    if (surface != EGL_NO_SURFACE) eglDestroySurface(display, surface);
-    surface = EGL_NO_SURFACE;
-    context = EGL_NO_CONTEXT;
+    if (offscreenState.display == EGL_NO_DISPLAY) return;
+    eglMakeCurrent(offscreenState.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (offscreenState.context != EGL_NO_CONTEXT)
+        eglDestroyContext(offscreenState.display, offscreenState.context);
+    if (offscreenState.surface != EGL_NO_SURFACE)
+        eglDestroySurface(offscreenState.display, offscreenState.surface);
+    offscreenState.surface = EGL_NO_SURFACE;
+    offscreenState.context = EGL_NO_CONTEXT;
 }
 
 std::string DescribeOffscreenGL() {

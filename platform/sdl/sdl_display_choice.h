@@ -18,7 +18,7 @@
 //                           handing a pretended mode back can crash it
 //   x11 elsewhere           real RandR switches, undone by the guardian
 //
-//   On Wayland one SDL window serves the whole run (sdl_kept_window.h):
+//   On Wayland one SDL window serves the whole run (sdl_reused_window.h):
 //   SDL 2.26 cannot destroy a decorated Wayland window safely. And the swap
 //   waits for the compositor's frame callback, so the show draws no more
 //   frames than the output shows; SDL gives up waiting after ten of the

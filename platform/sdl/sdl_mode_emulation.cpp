@@ -15,7 +15,7 @@
 
 #include <SDL_opengl.h>
 
-#include "platform/own_queue/own_queue.h"
+#include "platform/picture_fit/picture_fit.h"
 
 namespace {
 

@@ -32,12 +32,12 @@
 
 #include <cstdio>
 
-#include "platform/own_queue/own_queue.h"
+#include "platform/win32_stand_in/own_queue.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_copy_warm_up.h"
 #include "platform/sdl/sdl_display_choice.h"
 #include "platform/x11/x11_guardian.h"
-#include "platform/sdl/sdl_kept_window.h"
+#include "platform/sdl/sdl_reused_window.h"
 #include "platform/sdl/sdl_mode_emulation.h"
 #include "platform/sdl/sdl_music_clock.h"
 #include "platform/x11/x11_wm_desktop.h"
@@ -118,7 +118,7 @@ bool WindowMessage(const SDL_WindowEvent& event, MessageRecord* message) {
             message->message = WM_SIZE;
             message->wParam = 0;
             // An emulated mode's window is the mode's size, as on a switched
-            // screen. A kept window says its size as it is now: an event
+            // screen. A reused window says its size as it is now: an event
             // from before its last reshaping may still be on its way.
             if (backend.emulatedWindow) {
                 const SDL_DisplayMode& mode = backend.grantedMode;
@@ -275,7 +275,7 @@ HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD styl
         backend.windowManagerBehind = false;
         X11AwaitWmDesktop();
     }
-    backend.window = SdlReuseKeptWindow(title, width, height, flags);
+    backend.window = SdlReuseWindowSetAside(title, width, height, flags);
     if (!backend.window) backend.window = SDL_CreateWindow(title, x, y, width, height, flags);
     if (!backend.window) {
         SdlNoteFailure("SDL_CreateWindow");
@@ -305,7 +305,7 @@ HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD styl
 
 bool DestroyWindow(HWND handle) {
     if (!IsOwnCurrentWindow(handle)) return false;
-    if (SdlCurrentDisplay().keepWindow) SdlKeepWindow(backend.window);
+    if (SdlCurrentDisplay().keepWindow) SdlSetWindowAside(backend.window);
     else SDL_DestroyWindow(backend.window);
     backend.window = nullptr;
     backend.emulatedWindow = false;

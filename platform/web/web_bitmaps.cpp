@@ -1,6 +1,6 @@
 // The web backend's bitmap lookup: the page carries the bitmaps (page.js
 // unpacks them before the show starts); each one asked for is copied into
-// the module's memory once and kept for the life of the run. There are no
+// the module's memory once and held there for the life of the run. There are no
 // prebuilt mipmap chains: the texture loader builds each chain with GLU.
 #include <cstdlib>
 
@@ -10,36 +10,36 @@
 
 namespace {
 
-struct KeptBitmap {
+struct CopiedBitmap {
     int resourceId;
     const unsigned char* bytes;
     size_t length;
 };
 
-constexpr int kMaxKept = 16;  // the show has eight
+constexpr int kMaxCopied = 16;  // the show has eight
 
 // The bitmaps copied so far.
-struct KeptBitmaps {
-    KeptBitmap bitmaps[kMaxKept] = {};
+struct CopiedBitmaps {
+    CopiedBitmap bitmaps[kMaxCopied] = {};
     int count = 0;
 };
-KeptBitmaps keptBitmaps;
+CopiedBitmaps copiedBitmaps;
 
 }  // namespace
 
 bool FindBitmapResource(int resourceId, const unsigned char** bytes, size_t* length) {
-    for (int i = 0; i < keptBitmaps.count; ++i) {
-        if (keptBitmaps.bitmaps[i].resourceId != resourceId) continue;
-        *bytes = keptBitmaps.bitmaps[i].bytes;
-        *length = keptBitmaps.bitmaps[i].length;
+    for (int i = 0; i < copiedBitmaps.count; ++i) {
+        if (copiedBitmaps.bitmaps[i].resourceId != resourceId) continue;
+        *bytes = copiedBitmaps.bitmaps[i].bytes;
+        *length = copiedBitmaps.bitmaps[i].length;
         return true;
     }
     const int size = web_bitmap_length(resourceId);
-    if (size < 0 || keptBitmaps.count == kMaxKept) return false;
+    if (size < 0 || copiedBitmaps.count == kMaxCopied) return false;
     unsigned char* copy = static_cast<unsigned char*>(std::malloc(size_t(size) + 1));
     if (!copy) return false;
     web_copy_bitmap(resourceId, copy);
-    keptBitmaps.bitmaps[keptBitmaps.count++] = {resourceId, copy, size_t(size)};
+    copiedBitmaps.bitmaps[copiedBitmaps.count++] = {resourceId, copy, size_t(size)};
     *bytes = copy;
     *length = size_t(size);
     return true;

@@ -23,7 +23,8 @@
 #include <emscripten/html5.h>
 
 #include "platform/gl_emulation/gl_emulation.h"
-#include "platform/own_queue/own_queue.h"
+#include "platform/win32_stand_in/own_queue.h"
+#include "platform/picture_fit/picture_fit.h"
 #include "platform/web/web_page.h"
 #include "platform/window_system.h"
 

@@ -17,53 +17,56 @@ struct Monitor {
     char device[CCHDEVICENAME];
 };
 
-// Listed afresh when asked: a mode change moves the monitors' rectangles.
-Monitor monitors[kMaxMonitors];
-int monitorCount = 0;
-int chosen = -1;
-char chosenDevice[CCHDEVICENAME];
+struct MonitorsState {
+    // Listed afresh when asked: a mode change moves the monitors' rectangles.
+    Monitor list[kMaxMonitors];
+    int count = 0;
+    char chosenDevice[CCHDEVICENAME] = {};  // empty: none chosen
+};
+MonitorsState monitorsState;
 
 BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM) {
     MONITORINFOEXA info = {};
     info.cbSize = sizeof info;
-    if (monitorCount == kMaxMonitors || !GetMonitorInfoA(monitor, &info)) return TRUE;
+    if (monitorsState.count == kMaxMonitors || !GetMonitorInfoA(monitor, &info)) return TRUE;
     // Windows enumerates in no promised order; the primary monitor is
     // display 0, as on the other systems, the rest keep Windows' order.
-    int at = monitorCount++;
+    int at = monitorsState.count++;
     if (info.dwFlags & MONITORINFOF_PRIMARY) {
-        std::memmove(&monitors[1], &monitors[0], sizeof(Monitor) * at);
+        std::memmove(&monitorsState.list[1], &monitorsState.list[0], sizeof(Monitor) * at);
         at = 0;
     }
-    monitors[at].bounds = info.rcMonitor;
-    std::memcpy(monitors[at].device, info.szDevice, sizeof monitors[at].device);
-    monitors[at].device[CCHDEVICENAME - 1] = '\0';
+    monitorsState.list[at].bounds = info.rcMonitor;
+    std::memcpy(monitorsState.list[at].device, info.szDevice, sizeof monitorsState.list[at].device);
+    monitorsState.list[at].device[CCHDEVICENAME - 1] = '\0';
     return TRUE;
 }
 
 bool ListMonitors() {
-    monitorCount = 0;
+    monitorsState.count = 0;
     return EnumDisplayMonitors(nullptr, nullptr, AddMonitor, 0) != FALSE;
 }
 
 }  // namespace
 
-int Win32CountMonitors() { return ListMonitors() ? monitorCount : -1; }
+int Win32CountMonitors() { return ListMonitors() ? monitorsState.count : -1; }
 
 void Win32ChooseMonitor(int index) {
-    chosen = index;
-    chosenDevice[0] = '\0';
-    if (index < 0 || !ListMonitors() || index >= monitorCount) return;
-    std::memcpy(chosenDevice, monitors[index].device, sizeof chosenDevice);
+    monitorsState.chosenDevice[0] = '\0';
+    if (index < 0 || !ListMonitors() || index >= monitorsState.count) return;
+    std::memcpy(monitorsState.chosenDevice, monitorsState.list[index].device, sizeof monitorsState.chosenDevice);
 }
 
-const char* Win32ChosenMonitorDevice() { return chosenDevice[0] ? chosenDevice : nullptr; }
+const char* Win32ChosenMonitorDevice() {
+    return monitorsState.chosenDevice[0] ? monitorsState.chosenDevice : nullptr;
+}
 
 void Win32PlaceOnChosenMonitor(int* x, int* y) {
-    if (!chosenDevice[0] || !ListMonitors()) return;
-    for (int i = 0; i < monitorCount; ++i) {
-        if (std::strcmp(monitors[i].device, chosenDevice) != 0) continue;
-        *x += monitors[i].bounds.left;
-        *y += monitors[i].bounds.top;
+    if (!monitorsState.chosenDevice[0] || !ListMonitors()) return;
+    for (int i = 0; i < monitorsState.count; ++i) {
+        if (std::strcmp(monitorsState.list[i].device, monitorsState.chosenDevice) != 0) continue;
+        *x += monitorsState.list[i].bounds.left;
+        *y += monitorsState.list[i].bounds.top;
         return;
     }
 }

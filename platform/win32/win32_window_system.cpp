@@ -15,13 +15,16 @@
 
 namespace {
 
-WNDPROC shellWindowProc = nullptr;
+struct Win32WindowState {
+    WNDPROC shellWindowProc = nullptr;  // the class's procedure, called back for every message
+};
+Win32WindowState windowState;
 
 }  // namespace
 
 int32_t Win32DeliverToShell(void* window, uint32_t message, uint32_t wParam, int32_t lParam) {
-    if (!shellWindowProc) return Win32DefWindowProc(window, message, wParam, lParam);
-    return shellWindowProc((HWND)window, message, wParam, lParam);
+    if (!windowState.shellWindowProc) return Win32DefWindowProc(window, message, wParam, lParam);
+    return windowState.shellWindowProc((HWND)window, message, wParam, lParam);
 }
 
 HINSTANCE GetModuleHandleA(const char*) { return (HINSTANCE)Win32GetModuleHandle(); }
@@ -32,7 +35,7 @@ uint16_t RegisterClassA(const WindowClassRecord* windowClass) {
     if (!windowClass || !windowClass->windowProc) return 0;
     uint16_t atom = Win32RegisterClass(windowClass->style, windowClass->instance, windowClass->icon,
                                        windowClass->cursor, windowClass->className);
-    if (atom) shellWindowProc = windowClass->windowProc;
+    if (atom) windowState.shellWindowProc = windowClass->windowProc;
     return atom;
 }
 

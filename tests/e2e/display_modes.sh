@@ -24,20 +24,17 @@ desktop=$(current_mode)
 
 start_show
 id=$(wait_window ogl)
-sleep 1
-[ "$(current_mode)" = "640x480" ] || fail "fullscreen left the screen at $(current_mode)"
-[ "$(client_geometry "$id")" = "640x480+0+0" ] || fail "fullscreen window is $(client_geometry "$id")"
+wait_until 10 "fullscreen switches the screen to 640x480" mode_is 640x480
+wait_until 10 "the fullscreen window fills the screen" window_size_is "$id" 640x480+0+0
 pass "fullscreen switches the screen to 640x480"
 
 key F1
 wait_window Ambrelune >/dev/null
-sleep 1
-[ "$(current_mode)" = "$desktop" ] || fail "windowed after F1, but the screen is at $(current_mode)"
+wait_until 10 "windowed after F1, the desktop mode back" mode_is "$desktop"
 pass "F1 to windowed gives the desktop mode back"
 
 key F1
-sleep 2
-[ "$(current_mode)" = "800x600" ] || fail "second F1 left the screen at $(current_mode)"
+wait_until 10 "the second F1 switches the screen to 800x600" mode_is 800x600
 pass "F1 again: fullscreen at 800x600"
 
 key Escape
@@ -49,8 +46,7 @@ pass "Esc from fullscreen restores $desktop"
 # A signal that ends the process still puts the desktop mode back.
 start_show
 wait_window ogl >/dev/null
-sleep 1
-[ "$(current_mode)" = "640x480" ] || fail "fullscreen left the screen at $(current_mode)"
+wait_until 10 "fullscreen switches the screen to 640x480" mode_is 640x480
 kill -TERM "$SHOW_PID"
 wait_exit 10
 [ "$(current_mode)" = "$desktop" ] || fail "after SIGTERM the screen is at $(current_mode)"
@@ -64,9 +60,7 @@ box=$(wait_box "Tarvik GL")
 sleep 0.5
 xdotool key --window "$box" Return
 id=$(wait_window ogl)
-sleep 1
-size=$(client_geometry "$id"); size=${size%%+*}
-[ "$size" = "640x480" ] || fail "fallback window is $size"
+wait_until 10 "the fallback window is 640x480" window_size_is "$id" 640x480
 [ "$(current_mode)" = "1024x768" ] || fail "the fallback changed the screen to $(current_mode)"
 pass "fallback question answered Yes: windowed 640x480"
 key Escape

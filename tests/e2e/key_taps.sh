@@ -29,6 +29,7 @@ at 9
 tap "$id" F1
 id=$(wait_window Ambrelune 10)
 TIMELINE_START=$(date +%s.%N)
+# No second toggle may follow: a check that nothing happens, so it sleeps.
 sleep 1
 windows=$(xdotool search --onlyvisible --name '^(ogl|Ambrelune)$' | wc -l)
 [ "$windows" -eq 1 ] || fail "after one F1 tap there are $windows windows of the show"
@@ -37,12 +38,12 @@ pass "an F1 tap in the lattice phase toggles once"
 # The restarted show's lattice phase: minimise, tap Esc, restore.
 at 8.5
 xdotool windowminimize "$id"
-sleep 0.5
-xprop -id "$id" WM_STATE | grep -q Iconic || fail "the window did not minimise"
+wait_until 5 "the window minimises" minimised "$id"
 # A minimised window has no focus to type into: the tap is sent to it.
 xdotool key --window "$id" Escape
 sleep 0.5
 xdotool windowactivate "$id" 2>/dev/null || true
+# Nothing may happen after the restore: it sleeps, then looks.
 sleep 2
 kill -0 "$SHOW_PID" 2>/dev/null || fail "an Esc tapped while minimised ended the show after the restore"
 pass "an Esc tap while minimised is not acted on after the restore"

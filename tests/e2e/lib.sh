@@ -1,11 +1,11 @@
 # Shared helpers of the end-to-end tests: a private Xvfb, the show started
 # in a folder of its own, windows found by title, screen modes, exits.
 # Each test script sources this with: the show's executable as $1 and the
-# close_request tool as $2.
+# close_request tool as $2 (which the soak scripts go without).
 set -euo pipefail
 
 SHOW_EXE=$(readlink -f "$1")
-CLOSE_REQUEST=$(readlink -f "$2")
+CLOSE_REQUEST=${2:+$(readlink -f "$2")}
 WORK=$(mktemp -d)
 XVFB_PID=""
 SHOW_PID=""
@@ -63,6 +63,42 @@ add_mode() {
 
 # current_mode: the screen's size as WIDTHxHEIGHT.
 current_mode() { xrandr | head -1 | sed -E 's/.*current ([0-9]+) x ([0-9]+).*/\1x\2/'; }
+
+# wait_until SECONDS WHAT CMD...: runs CMD every 0.1 s until it succeeds;
+# fails with WHAT and CMD's last output when SECONDS pass first. A check
+# that something does NOT happen keeps its sleep: there is nothing to wait on.
+wait_until() {
+  local seconds=$1 what=$2 output
+  shift 2
+  local deadline
+  deadline=$(awk -v now="$EPOCHREALTIME" -v s="$seconds" 'BEGIN {printf "%.3f", now + s}')
+  while true; do
+    output=$("$@" 2>&1) && return 0
+    awk -v now="$EPOCHREALTIME" -v end="$deadline" 'BEGIN {exit !(now < end)}' ||
+      fail "$what: not so within $seconds s${output:+ ($output)}"
+    sleep 0.1
+  done
+}
+
+# mode_is WIDTHxHEIGHT: succeeds when the screen is at that size, else says
+# where it is.
+mode_is() {
+  local mode
+  mode=$(current_mode)
+  [ "$mode" = "$1" ] || { echo "the screen is at $mode"; return 1; }
+}
+
+# minimised ID: succeeds when the window manager has iconified the window.
+minimised() { xprop -id "$1" WM_STATE | grep -q Iconic || { echo "WM_STATE is not Iconic"; return 1; }; }
+
+# window_size_is ID WIDTHxHEIGHT[+X+Y]: succeeds when the window's client
+# area has that size (and place, when given), else says what it has.
+window_size_is() {
+  local geometry
+  geometry=$(client_geometry "$1")
+  [[ "$2" == *+* ]] || geometry=${geometry%%+*}
+  [ "$geometry" = "$2" ] || { echo "the window is $geometry"; return 1; }
+}
 
 # start_show [--music FILE] [VAR=value ...] [-- SHOW_ARGUMENT ...]: the show
 # in a folder of its own, so it finds a music file only when one is given

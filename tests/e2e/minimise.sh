@@ -11,8 +11,7 @@ start_show
 id=$(wait_window ogl)
 sleep 2
 xdotool windowminimize "$id"
-sleep 1
-xprop -id "$id" WM_STATE | grep -q Iconic || fail "the window did not minimise"
+wait_until 5 "the window minimises" minimised "$id"
 
 # Well past the end of the show: still running, since nothing is drawn.
 while awk -v now="$(date +%s.%N)" -v start="$SHOW_STARTED" 'BEGIN {exit !(now - start < 47)}'; do

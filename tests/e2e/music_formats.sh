@@ -12,11 +12,20 @@ capture_levels() {
     awk '/RMS +amplitude/ {rms = $3} /Maximum amplitude/ {peak = $3} END {print rms + 0, peak + 0}'
 }
 
-# play_for_a_while MUSIC CAPTURE: the show with that file for about 3 s, then Esc.
+# heard CAPTURE: the capture so far holds the tone (RMS above 0.1).
+heard() {
+  local rms peak
+  read -r rms peak < <(capture_levels "$1")
+  awk -v r="$rms" 'BEGIN {exit !(r > 0.1)}' || { echo "RMS $rms"; return 1; }
+}
+
+# play_for_a_while MUSIC CAPTURE [WHAT]: the show with that file, then Esc:
+# once WHAT is heard in the capture, or, with no WHAT, after 3 s (silence has
+# nothing to wait on).
 play_for_a_while() {
   start_show --music "$1" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$2"
   wait_window ogl >/dev/null
-  sleep 3
+  if [ -n "${3:-}" ]; then wait_until 10 "$3 is heard" heard "$2"; else sleep 3; fi
   key Escape
   wait_exit 10
   [ "$SHOW_STATUS" -eq 0 ] || fail "the show with $(basename "$1") ended with $SHOW_STATUS"
@@ -24,7 +33,7 @@ play_for_a_while() {
 
 for format in wav ogg flac; do
   sox -n -r 44100 -c 2 "$WORK/tone.$format" synth 10 sine 440 vol 0.5
-  play_for_a_while "$WORK/tone.$format" "$WORK/$format.raw"
+  play_for_a_while "$WORK/tone.$format" "$WORK/$format.raw" "a $format file named but_tonight.mp3"
   read -r rms peak < <(capture_levels "$WORK/$format.raw")
   awk -v r="$rms" 'BEGIN {exit !(r > 0.1)}' || fail "a $format file named but_tonight.mp3 was not heard (RMS $rms)"
   pass "a $format file named but_tonight.mp3 is heard (RMS $rms)"

@@ -76,6 +76,7 @@ sed -n 2p "$WORK/once.err" | grep -qx 'Usage: ambrelune \[options\]' || fail "no
 [ ! -s "$WORK/once.out" ] || fail "an unknown option wrote to standard output"
 pass "an unknown option: named on standard error with the usage, status 2"
 
+# No client may reach the X server: a check that nothing happens, so it sleeps.
 sleep 0.5
 [ "$(connections)" = "$before" ] || fail "the X server saw $(($(connections) - before)) clients: $(grep AUDIT "$WORK/xvfb.log" | tail -3)"
 [ ! -e "$WORK/once.raw" ] || fail "the sound output was opened"
@@ -85,9 +86,7 @@ pass "none of the three reached the X server or the sound"
 # --- --window --------------------------------------------------------------------
 start_show -- --window
 id=$(wait_window ogl)
-sleep 1
-size=$(client_geometry "$id"); size=${size%%+*}
-[ "$size" = "640x480" ] || fail "the window is $size"
+wait_until 10 "--window makes a 640x480 window" window_size_is "$id" 640x480
 [ "$(current_mode)" = "$desktop" ] || fail "--window changed the screen to $(current_mode)"
 xwininfo -root -tree | grep -qF '"Tarvik GL":' && fail "--window asked the fallback question"
 pass "--window: 'ogl' in a 640x480 window, the screen left at $desktop"
@@ -95,8 +94,7 @@ pass "--window: 'ogl' in a 640x480 window, the screen left at $desktop"
 xdotool windowfocus --sync "$id" 2>/dev/null || true
 key F1
 id=$(wait_window Ambrelune)
-sleep 1
-[ "$(current_mode)" = "800x600" ] || fail "F1 from the window left the screen at $(current_mode)"
+wait_until 10 "F1 from the window switches the screen to 800x600" mode_is 800x600
 pass "F1 from the window: fullscreen 'Ambrelune' at 800x600"
 
 key Escape

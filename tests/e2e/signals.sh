@@ -22,6 +22,18 @@ running() {
 # seconds_since T: wall-clock seconds since a date +%s.%N reading.
 seconds_since() { awk -v now="$(date +%s.%N)" -v then="$1" 'BEGIN {printf "%.2f", now - then}'; }
 
+# gone PID...: none of the processes runs any more, else names the first that does.
+gone() {
+  local pid
+  for pid in "$@"; do
+    running "$pid" && { echo "$(cat "/proc/$pid/comm" 2>/dev/null) ($pid) still runs"; return 1; }
+  done
+  return 0
+}
+
+# no_question: no fallback question on the screen.
+no_question() { ! xwininfo -root -tree | grep -qF '"Tarvik GL":'; }
+
 start_x 1024x768
 add_mode 640x480
 add_mode 800x600
@@ -30,13 +42,13 @@ desktop=$(current_mode)
 for signal in KILL SEGV TERM; do
   start_show
   wait_window ogl >/dev/null
-  sleep 2
-  [ "$(current_mode)" = 640x480 ] || fail "fullscreen left the screen at $(current_mode)"
+  wait_until 10 "fullscreen switches the screen to 640x480" mode_is 640x480
   guardian=$(pgrep -P "$SHOW_PID" || true)
   [ -n "$guardian" ] || fail "the show has no guardian process"
   [[ "$(cat "/proc/$guardian/comm")" == *ambrelune* ]] &&
     fail "the guardian is named $(cat "/proc/$guardian/comm"), which a kill by the show's name matches"
 
+  sleep 1  # frames drawn when the signal comes
   sent=$(date +%s.%N)
   kill -"$signal" "$SHOW_PID"
   # A query that starts after the second and still sees the show's mode fails.
@@ -49,8 +61,7 @@ for signal in KILL SEGV TERM; do
   wait_exit 2
   expected=$((128 + $(kill -l "$signal")))
   [ "$SHOW_STATUS" -eq "$expected" ] || fail "SIG$signal: the show ended with $SHOW_STATUS, not $expected"
-  sleep 0.5
-  running "$guardian" && fail "SIG$signal: the guardian is still running"
+  wait_until 2 "SIG$signal: the guardian ends after the show" gone "$guardian"
   pass "SIG$signal: desktop mode back after $restored s, status $SHOW_STATUS, nothing left"
 done
 
@@ -95,14 +106,13 @@ done
 # SIGTERM to the show and its guardian at once (a logout, a cgroup's end).
 start_show
 wait_window ogl >/dev/null
-sleep 1
+wait_until 10 "fullscreen switches the screen to 640x480" mode_is 640x480
 guardian=$(pgrep -P "$SHOW_PID" || true)
 [ -n "$guardian" ] || fail "the show has no guardian process"
 kill -TERM "$SHOW_PID" "$guardian"
 wait_desktop "SIGTERM to both"
 wait_exit 5
-sleep 0.5
-running "$guardian" && fail "SIGTERM to both: the guardian is still running"
+wait_until 2 "SIGTERM to both: the guardian ends" gone "$guardian"
 pass "SIGTERM to the show and its guardian at once: the desktop mode back, nothing left"
 
 # A guardian that ends while the show runs is reaped, not left a zombie.
@@ -111,8 +121,8 @@ wait_window ogl >/dev/null
 guardian=$(pgrep -P "$SHOW_PID" || true)
 [ -n "$guardian" ] || fail "the show has no guardian process"
 kill -KILL "$guardian"
-sleep 1
-[ -e "/proc/$guardian" ] && fail "the guardian that ended early is left as $(awk '{print $3}' "/proc/$guardian/stat")"
+reaped() { [ ! -e "/proc/$1" ] || { echo "left as $(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)"; return 1; }; }
+wait_until 5 "the guardian that ended early is reaped" reaped "$guardian"
 key Escape
 wait_exit 10
 [ "$SHOW_STATUS" -eq 0 ] || fail "Esc after the guardian's end: status $SHOW_STATUS"
@@ -137,10 +147,8 @@ done
 server=$(pgrep -g "$GROUP" -x Xvfb || true)
 sleep 3  # window up, frames drawn
 kill -TERM -- -"$GROUP"
-sleep 2
-for pid in $GROUP $server $show $guardian; do
-  running "$pid" && fail "SIGTERM to the group: $(cat "/proc/$pid/comm") ($pid) still runs 2 s later"
-done
+# shellcheck disable=SC2086  # the PIDs, one word each
+wait_until 2 "SIGTERM to the group: nothing of it left" gone $GROUP $server $show $guardian
 pass "SIGTERM to the group of xvfb-run and the show: nothing left 2 s later"
 
 # SIGTERM while the fallback question waits for an answer: the ordinary way
@@ -157,6 +165,5 @@ xwininfo -root -tree | grep -qF '"Tarvik GL":' || fail "no fallback question on 
 kill -TERM "$SHOW_PID"
 wait_exit 6
 [ "$SHOW_STATUS" -eq 143 ] || fail "SIGTERM during the question: status $SHOW_STATUS, not 143"
-sleep 0.5
-xwininfo -root -tree | grep -qF '"Tarvik GL":' && fail "the question outlived the show"
+wait_until 2 "the question goes with the show" no_question
 pass "SIGTERM while a question waits: ended by the signal, question gone"

@@ -142,6 +142,7 @@ kill -KILL "$SHOW_PID"
 first=$(grep -o 'DUMMY0 [^,]*' <<<"$desktop" | cut -d' ' -f2-)
 back_within_a_second "the user's change, SIGKILL" "$sent" "$first" monitor DUMMY0
 wait_exit 5
+# DUMMY1 must not move: a check that nothing happens, so it sleeps.
 sleep 0.5
 [ "$(monitor DUMMY1)" = "$users" ] || fail "the user's change, SIGKILL: DUMMY1 is at $(monitor DUMMY1), not $users as the user set it"
 pass "the user's DUMMY1 at ${users%% *} kept after SIGKILL; DUMMY0 back $RESTORED s after it"

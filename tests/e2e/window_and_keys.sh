@@ -9,15 +9,12 @@ start_x 640x480
 # "Ambrelune" at 800 x 600; Esc ends with status 0.
 start_show
 id=$(wait_window ogl)
-sleep 0.5
-[ "$(client_geometry "$id")" = "640x480+0+0" ] || fail "first window is $(client_geometry "$id")"
+wait_until 10 "the first window 640x480 at the corner" window_size_is "$id" 640x480+0+0
 pass "first window ogl 640x480 at the corner"
 
 key F1
 id=$(wait_window Ambrelune)
-sleep 0.5
-size=$(client_geometry "$id"); size=${size%%+*}
-[ "$size" = "800x600" ] || fail "window after F1 is $size"
+wait_until 10 "the window after F1 is 800x600" window_size_is "$id" 800x600
 xdotool search --name '^ogl$' >/dev/null 2>&1 && fail "the first window outlived the toggle"
 pass "F1 gives Ambrelune 800x600"
 

@@ -38,9 +38,8 @@ sox -n -r 44100 -c 2 "$WORK/noise.mp3" synth 60 whitenoise vol 0.3
 start_pulse
 start_show --music "$WORK/noise.mp3" wine
 id=$(wait_window ogl 40)
-sleep 1.5
-[ "$(current_mode)" = "640x480" ] || fail "fullscreen left the screen at $(current_mode)"
-[ "$(client_geometry "$id")" = "640x480+0+0" ] || fail "fullscreen window is $(client_geometry "$id")"
+wait_until 10 "fullscreen switches the screen to 640x480" mode_is 640x480
+wait_until 10 "the fullscreen window fills the screen" window_size_is "$id" 640x480+0+0
 pass "window 'ogl' fullscreen, the screen switched to 640x480"
 
 expect_lit_band

@@ -20,6 +20,18 @@ import time
 import websocket
 
 import desktop
+import socket_driver
+
+
+def _is_event(message):
+    return message.get("type") == "event"
+
+
+def _error_of(message):
+    if message.get("type") == "error":
+        return "%s: %s" % (message.get("error"), message.get("message"))
+    return None
+
 
 # What the driver waits for now: a test cut short by its own time limit says so.
 waiting_for = "nothing yet"
@@ -113,11 +125,8 @@ class Firefox:
         global waiting_for
         waiting_for = "Firefox's WebDriver BiDi port"
         port_file = os.path.join(self.profile, "WebDriverBiDiServer.json")
-        deadline = time.time() + 60
-        while not os.path.exists(port_file) or os.path.getsize(port_file) == 0:
-            if time.time() > deadline or self.process.poll() is not None:
-                raise RuntimeError("Firefox did not open its remote agent")
-            time.sleep(0.05)
+        deadline = socket_driver.wait_for_port_file(self.process, port_file, 60,
+                                                    "Firefox did not open its remote agent")
         while True:
             try:
                 info = json.load(open(port_file))  # written in one go, but not atomically
@@ -138,36 +147,11 @@ class Firefox:
     def call(self, method, params, timeout=60):
         global waiting_for
         waiting_for = "Firefox's answer to " + (params.get("expression") if method == "script.evaluate" else method)
-        self.next_id += 1
-        request_id = self.next_id
-        self.socket.send(json.dumps({"id": request_id, "method": method, "params": params}))
-        deadline = time.time() + timeout
-        while True:
-            self.socket.settimeout(max(0.1, deadline - time.time()))
-            try:
-                message = json.loads(self.socket.recv())
-            except websocket.WebSocketTimeoutException:
-                message = {}
-            if message.get("id") == request_id:
-                if message.get("type") == "error":
-                    raise RuntimeError("%s: %s: %s" % (method, message.get("error"), message.get("message")))
-                return message.get("result", {})
-            if message.get("type") == "event":
-                self._note(message)
-            if time.time() > deadline:
-                raise TimeoutError("Firefox did not answer %s within %d s" % (method, timeout))
+        return socket_driver.call(self, "Firefox", method, params, timeout, _error_of, _is_event)
 
     def pump(self, seconds):
         """Receives events for a while."""
-        deadline = time.time() + seconds
-        while time.time() < deadline:
-            self.socket.settimeout(max(0.05, deadline - time.time()))
-            try:
-                message = json.loads(self.socket.recv())
-            except websocket.WebSocketTimeoutException:
-                break
-            if message.get("type") == "event":
-                self._note(message)
+        socket_driver.pump(self, seconds, _is_event)
 
     def evaluate(self, expression, timeout=60):
         """The value of a script expression, promises awaited, through JSON."""
@@ -181,12 +165,7 @@ class Firefox:
         return json.loads(result["result"]["value"])
 
     def wait_for(self, expression, timeout=60, interval=0.05):
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            if self.evaluate(expression):
-                return True
-            self.pump(interval)
-        return False
+        return socket_driver.wait_for(self, expression, timeout, interval)
 
     def open(self, url):
         self.call("browsingContext.navigate", {"context": self.context, "url": url, "wait": "interactive"}, 120)

@@ -16,7 +16,13 @@ import urllib.request
 import websocket
 
 import desktop
+import socket_driver
 from web_server import StaticServer  # noqa: F401 (the tests and the benchmark take it from here)
+
+
+def _is_event(message):
+    return "method" in message
+
 
 # What the driver waits for now: a test cut short by its own time limit says so.
 waiting_for = "nothing yet"
@@ -85,11 +91,7 @@ class Browser:
         global waiting_for
         waiting_for = "Chromium's DevTools port"
         port_file = os.path.join(self.profile, "DevToolsActivePort")
-        deadline = time.time() + 30
-        while not os.path.exists(port_file) or os.path.getsize(port_file) == 0:
-            if time.time() > deadline or self.process.poll() is not None:
-                raise RuntimeError("Chromium did not open its DevTools port")
-            time.sleep(0.05)
+        socket_driver.wait_for_port_file(self.process, port_file, 30, "Chromium did not open its DevTools port")
         port = open(port_file).read().split()[0]
         deadline = time.time() + 30
         while True:
@@ -126,36 +128,12 @@ class Browser:
     def call(self, method, params=None, timeout=60):
         global waiting_for
         waiting_for = "Chromium's answer to " + (params["expression"] if method == "Runtime.evaluate" else method)
-        self.next_id += 1
-        request_id = self.next_id
-        self.socket.send(json.dumps({"id": request_id, "method": method, "params": params or {}}))
-        deadline = time.time() + timeout
-        while True:
-            self.socket.settimeout(max(0.1, deadline - time.time()))
-            try:
-                message = json.loads(self.socket.recv())
-            except websocket.WebSocketTimeoutException:
-                message = {}
-            if message.get("id") == request_id:
-                if "error" in message:
-                    raise RuntimeError("%s: %s" % (method, message["error"]))
-                return message.get("result", {})
-            if "method" in message:
-                self._note(message)
-            if time.time() > deadline:
-                raise TimeoutError("Chromium did not answer %s within %d s" % (method, timeout))
+        return socket_driver.call(self, "Chromium", method, params or {}, timeout,
+                                  lambda message: message.get("error"), _is_event)
 
     def pump(self, seconds):
         """Receives events for a while."""
-        deadline = time.time() + seconds
-        while time.time() < deadline:
-            self.socket.settimeout(max(0.05, deadline - time.time()))
-            try:
-                message = json.loads(self.socket.recv())
-            except websocket.WebSocketTimeoutException:
-                break
-            if "method" in message:
-                self._note(message)
+        socket_driver.pump(self, seconds, _is_event)
 
     def evaluate(self, expression, timeout=60):
         """The value of a script expression (promises awaited)."""
@@ -167,12 +145,7 @@ class Browser:
 
     def wait_for(self, expression, timeout=60, interval=0.05):
         """Waits until the expression is true; returns False on timeout."""
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            if self.evaluate(expression):
-                return True
-            self.pump(interval)
-        return False
+        return socket_driver.wait_for(self, expression, timeout, interval)
 
     def open(self, url):
         self.call("Page.navigate", {"url": url})

@@ -18,6 +18,7 @@ import urllib.error
 import urllib.request
 
 import desktop
+import socket_driver
 
 # What the driver waits for now: a test cut short by its own time limit says so.
 waiting_for = "nothing yet"
@@ -137,12 +138,7 @@ class MiniBrowser:
         return json.loads(answer["value"])
 
     def wait_for(self, expression, timeout=60, interval=0.05):
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            if self.evaluate(expression):
-                return True
-            time.sleep(interval)
-        return False
+        return socket_driver.wait_for(self, expression, timeout, interval)
 
     def pump(self, seconds):
         time.sleep(seconds)

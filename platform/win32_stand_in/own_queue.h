@@ -33,11 +33,3 @@ bool IsOwnCurrentWindow(HWND handle);
 // ShowCursor's counter: up for a show, down for a hide; the cursor is
 // visible while it is at least 0.
 int CountCursorShows(bool show);
-
-// How a screen shows a mode it cannot switch to: the largest rectangle of
-// the picture's aspect inside the output, centred, in whole pixels (the
-// margins on the two sides differ by one at most).
-struct FittedPicture {
-    int left, top, width, height;
-};
-FittedPicture FitPicture(int outputWidth, int outputHeight, int pictureWidth, int pictureHeight);

@@ -1,4 +1,4 @@
-// Internal to the SDL2 backend: one SDL window kept for the whole run where
+// Internal to the SDL2 backend: one SDL window reused for the whole run where
 // destroying a window is not safe. Nothing outside platform/sdl/ includes
 // this.
 //
@@ -14,9 +14,9 @@
 #include <SDL.h>
 
 // Sets the window aside instead of destroying it.
-void SdlKeepWindow(SDL_Window* window);
+void SdlSetWindowAside(SDL_Window* window);
 
 // The window set aside, reshaped as SDL_CreateWindow would make it with
 // these flags (fullscreen on the desktop, borderless, resizable) and size;
-// null when none is kept.
-SDL_Window* SdlReuseKeptWindow(const char* title, int width, int height, Uint32 flags);
+// null when none is set aside.
+SDL_Window* SdlReuseWindowSetAside(const char* title, int width, int height, Uint32 flags);

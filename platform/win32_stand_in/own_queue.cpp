@@ -2,7 +2,7 @@
 // backends, and the message calls that need nothing else: translating
 // (nothing to add), dispatching to the registered window procedure,
 // posting the quit message, and the default window procedure.
-#include "platform/own_queue/own_queue.h"
+#include "platform/win32_stand_in/own_queue.h"
 
 #include <cstring>
 

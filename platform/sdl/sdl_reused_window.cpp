@@ -1,25 +1,25 @@
-// SDL2 backend, the kept window: the same SDL window made again for the
-// shell, as sdl_kept_window.h explains. The order of the changes is the
+// SDL2 backend, the reused window: the same SDL window made again for the
+// shell, as sdl_reused_window.h explains. The order of the changes is the
 // one that leaves the compositor no state in between that it would refuse:
 // out of fullscreen before the size and frame change, into it after.
-#include "platform/sdl/sdl_kept_window.h"
+#include "platform/sdl/sdl_reused_window.h"
 
 namespace {
 
-// The window kept for the shell's next one, if any.
-struct KeptWindowState {
+// The window reused for the shell's next one, if any.
+struct ReusedWindowState {
     SDL_Window* window = nullptr;
 };
-KeptWindowState kept;
+ReusedWindowState reused;
 
 }  // namespace
 
-void SdlKeepWindow(SDL_Window* window) { kept.window = window; }
+void SdlSetWindowAside(SDL_Window* window) { reused.window = window; }
 
-SDL_Window* SdlReuseKeptWindow(const char* title, int width, int height, Uint32 flags) {
-    SDL_Window* window = kept.window;
+SDL_Window* SdlReuseWindowSetAside(const char* title, int width, int height, Uint32 flags) {
+    SDL_Window* window = reused.window;
     if (!window) return nullptr;
-    kept = KeptWindowState{};
+    reused = ReusedWindowState{};
     SDL_SetWindowTitle(window, title);
     if ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP) {
         SDL_SetWindowResizable(window, SDL_FALSE);

@@ -2,15 +2,17 @@
 // windowing systems having no such step: the module, icon and cursor
 // handles (tokens nothing dereferences), unregistering the class, a frame
 // of no size, the device context that is the window itself, its one pixel
-// format, the cursor's show counter, and the fit of an emulated mode's
-// picture to its output.
-#include "platform/own_queue/own_queue.h"
+// format, and the cursor's show counter.
+#include "platform/win32_stand_in/own_queue.h"
 #include "platform/window_system.h"
 
 namespace {
 
 char moduleToken, iconToken, cursorToken;
-int cursorCount = 0;  // like the platform's show counter: visible at >= 0
+struct OwnWindowState {
+    int cursorCount = 0;  // like the platform's show counter: visible at >= 0
+};
+OwnWindowState ownWindowState;
 
 }  // namespace
 
@@ -25,8 +27,8 @@ bool UnregisterClassA(const char* className, HINSTANCE instance) {
 bool IsOwnCurrentWindow(HWND handle) { return handle && handle == OwnCurrentWindow(); }
 
 int CountCursorShows(bool show) {
-    cursorCount += show ? 1 : -1;
-    return cursorCount;
+    ownWindowState.cursorCount += show ? 1 : -1;
+    return ownWindowState.cursorCount;
 }
 
 // The window system draws its frame outside the client area (or none).
@@ -43,18 +45,4 @@ int ChoosePixelFormat(HDC dc, const PixelFormatRequest* request) {
 
 bool SetPixelFormat(HDC dc, int formatIndex, const PixelFormatRequest* request) {
     return IsOwnCurrentWindow((HWND)dc) && formatIndex == 1 && request;
-}
-
-FittedPicture FitPicture(int outputWidth, int outputHeight, int pictureWidth, int pictureHeight) {
-    FittedPicture fitted = {0, 0, outputWidth, outputHeight};
-    if (pictureWidth <= 0 || pictureHeight <= 0) return fitted;
-    // Integer arithmetic: no rounding drift between the two sides.
-    if ((long long)outputWidth * pictureHeight > (long long)outputHeight * pictureWidth) {
-        fitted.width = (int)((long long)outputHeight * pictureWidth / pictureHeight);
-    } else {
-        fitted.height = (int)((long long)outputWidth * pictureHeight / pictureWidth);
-    }
-    fitted.left = (outputWidth - fitted.width) / 2;
-    fitted.top = (outputHeight - fitted.height) / 2;
-    return fitted;
 }
