@@ -21,7 +21,6 @@ int RunProgram() {
 const int kEndedByShow = 1000;
 
 void KeyDown(WPARAM key) { DoubleQueueMessage(WM_KEYDOWN, key, 1); }
-void KeyUp(WPARAM key) { DoubleQueueMessage(WM_KEYUP, key, 1 | (1 << 30)); }
 void Minimise() { DoubleQueueMessage(WM_ACTIVATE, MAKELONG(WA_INACTIVE, 1), 0); }
 void Restore() { DoubleQueueMessage(WM_ACTIVATE, MAKELONG(WA_ACTIVE, 0), 0); }
 
