@@ -41,11 +41,9 @@ struct MusicClockState {
     // The frame being drawn (until it is presented): its first reading, and
     // what the show said of it. An unusual frame (a warm-up step, a layer
     // made) teaches neither the lead nor the draw time; a frame that shows
-    // a cut may be held, but only until the cut's moment is heard.
-    int64_t frameReadingUs;
+    // a cut may be held to its own moment.
     bool frameUnusual;
     bool frameCut;
-    uint32_t frameCutMs;
 };
 
 MusicClockState state = {};
@@ -125,10 +123,7 @@ void MusicClockFramePresented(uint64_t atUs) {
 
 void MusicClockFrameUnusual() { state.frameUnusual = true; }
 
-void MusicClockFrameCut(uint32_t cutMs) {
-    state.frameCut = true;
-    state.frameCutMs = cutMs;
-}
+void MusicClockFrameCut(uint32_t) { state.frameCut = true; }
 
 int64_t MusicClockFrameReady(uint64_t readyAtUs) {
     if (!state.readSinceFrame) return 0;
@@ -138,18 +133,18 @@ int64_t MusicClockFrameReady(uint64_t readyAtUs) {
     if (!state.frameUnusual) Remember(draw, state.drawsUs, &state.draws, &state.nextDraw);
     if (!FollowingMusic() || !state.frameCut || !drawKnown) return 0;
     // The lead assumed the usual draw time: a quicker frame would be seen
-    // early by the difference, but the cut is early only by what is left of
-    // it once the frame's own moment is past the cut's.
-    // Readings wrap at 2^32 ms: the difference is taken in 32 bits.
-    int32_t pastCutMs = (int32_t)((uint32_t)((uint64_t)state.frameReadingUs / 1000u) - state.frameCutMs);
-    int64_t early = usualDraw - draw - std::max<int64_t>(0, (int64_t)pastCutMs * 1000);
+    // early by the difference, and is held to its own moment. Holding it
+    // only to the cut's moment (its own less how far it is past the cut)
+    // was tried: measured at the 16 s cut (heavy to light) through
+    // pipewire-pulse, the cut then came 46 ms before its beat, against 30
+    // when the frame waits for its own moment.
+    int64_t early = usualDraw - draw;
     return std::clamp<int64_t>(early - kMusicClockHoldSlackUs, 0, kMusicClockHoldMostUs);
 }
 
 uint32_t MusicClockReading(uint64_t counterUs) {
     int64_t counter = (int64_t)counterUs;
-    bool firstOfFrame = !state.readSinceFrame;
-    if (firstOfFrame) {
+    if (!state.readSinceFrame) {
         state.readSinceFrame = true;
         state.frameReadUs = counter;
     }
@@ -164,7 +159,6 @@ uint32_t MusicClockReading(uint64_t counterUs) {
     if (state.read && clock < state.lastReadingUs) clock = state.lastReadingUs;
     state.read = true;
     state.lastReadingUs = clock;
-    if (firstOfFrame) state.frameReadingUs = clock;
     return (uint32_t)((uint64_t)clock / 1000u);
 }
 
