@@ -99,6 +99,8 @@ stop_server() {
   [ -n "${1:-}" ] && return 0
   [ -z "${BUS_PID:-}" ] || { kill "$BUS_PID" 2>/dev/null || true; wait "$BUS_PID" 2>/dev/null || true; }
   BUS_PID="" RUNTIME=""
+  # The next server and show must not be pointed at the bus just ended.
+  unset DBUS_SESSION_BUS_ADDRESS
 }
 
 # streams: the ids of the playback streams on the server, one a line.
@@ -212,7 +214,10 @@ row_frozen_during() {
   start_show SDL_AUDIODRIVER=pulseaudio -- --window
   wait_window ogl 10 >/dev/null
   wait_new_stream 5
-  sleep 1
+  # A null sink asks a new stream for its first buffers only after some 2 s,
+  # and the show judges a stream that has not flowed yet only after 5 s: the
+  # server hangs once the music flows, as it would in the middle of a show.
+  sleep 3
   local before
   before=$(streams)
   signal_server STOP
