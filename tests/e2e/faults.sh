@@ -361,9 +361,19 @@ row_killed_capture() {
     kill -0 "$SHOW_PID" 2>/dev/null || fail "$ROW: the capture ended early: $(cat "$WORK/capture.out")"
     sleep 0.1
   done
-  sleep 1
-  kill -9 "$SHOW_PID"
+  # At once: a quiet machine records the short capture in about a second.
+  local encoders encoder deadline=$((SECONDS + 10))
+  encoders=$(pgrep -P "$SHOW_PID" || true)
+  kill -9 "$SHOW_PID" 2>/dev/null || fail "$ROW: the capture ended before it could be killed"
   wait "$SHOW_PID" 2>/dev/null || true
+  # Its ffmpeg outlives it until its input ends, and may yet make the
+  # .part file: the next capture starts once it has gone.
+  for encoder in $encoders; do
+    while kill -0 "$encoder" 2>/dev/null; do
+      [ $SECONDS -lt $deadline ] || fail "$ROW: the killed capture's ffmpeg still runs after 10 s"
+      sleep 0.1
+    done
+  done
   SHOW_PID=""
   local left
   left=$(cd "$WORK/videos" && ls -A)
