@@ -6,6 +6,7 @@ test can record, and a competing CPU load of busy processes."""
 import array
 import math
 import os
+import select
 import shutil
 import signal
 import subprocess
@@ -87,16 +88,27 @@ class SoundServer:
         env["PULSE_SERVER"] = "unix:" + self.socket
         return env
 
-    def loudness(self, seconds):
-        """The RMS level (0 to 1) of what the sink plays for that long."""
+    def loudness(self, seconds, limit=10):
+        """The RMS level (0 to 1) of what the sink plays for that long, timed
+        by the samples themselves: a recorder that a busy machine starts late
+        still hears the whole span. 0 if none came within the limit."""
         recorder = subprocess.Popen(
             ["pacat", "--record", "-d", "page.monitor", "--format=s16le", "--rate=44100", "--channels=2"],
             env=self.env(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        wanted = int(seconds * 44100) * 4
+        samples = b""
+        deadline = time.time() + limit
         try:
-            samples, _ = recorder.communicate(timeout=seconds)
-        except subprocess.TimeoutExpired:
-            recorder.terminate()
-            samples, _ = recorder.communicate()
+            while len(samples) < wanted and time.time() < deadline:
+                ready, _, _ = select.select([recorder.stdout], [], [], 0.1)
+                if ready:
+                    chunk = os.read(recorder.stdout.fileno(), wanted - len(samples))
+                    if not chunk:
+                        break
+                    samples += chunk
+        finally:
+            end_process(recorder)
+            recorder.stdout.close()
         values = array.array("h", samples[:len(samples) // 2 * 2])
         if not values:
             return 0.0

@@ -81,7 +81,12 @@ def playing(state):
 def heard(engine, what):
     """Where the engine plays into a sound server: its sink is not silent."""
     if engine.sound:
+        # A browser may report its music playing a little before its sound
+        # server has it: a few seconds to be heard.
+        deadline = time.time() + 5
         level = engine.sound.loudness(1.0)
+        while level <= 0.01 and time.time() < deadline:
+            level = engine.sound.loudness(1.0)
         check(level > 0.01, "%s: the music is heard (RMS %.3f)" % (what, level))
 
 
@@ -118,6 +123,9 @@ def case_the_show(b, url, engine, between=None):
           (running["audio"][0]["time"], toggled["audio"][0]["time"]))
     check(b.wait_for("ambrelune.frameMs.length > %d + 5" % toggled["frames"], 10), "frames after F1")
     check(b.wait_for(MUSIC_PLAYS % 0, 10), "one audio element plays after F1")
+    # F1 again at a viewer's pace, not while the browser may still be
+    # entering fullscreen.
+    check(b.wait_for(MUSIC_PLAYS % 1.0, 10), "a second of the show in fullscreen")
     b.press("F1")
     check(b.wait_for("!(document.fullscreenElement || document.webkitFullscreenElement)", 10),
           "F1 again leaves fullscreen")
