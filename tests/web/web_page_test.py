@@ -82,12 +82,17 @@ def test_without_music(b, page_folder):
         server = StaticServer(folder)
         b.open(server.url + "ambrelune.html")
         check(b.wait_for(page_cases.READY, 60), "without music: ready")
+        said = "The music could not be loaded"
+        check(b.wait_for("document.body.innerText.includes(%r)" % said, 10),
+              "without music: the start screen says so")
         b.click(320, 240)
         check(b.wait_for("ambrelune.frameMs.length >= 30", 30), "without music: the show runs")
         state = b.evaluate(page_cases.STATE)
         check(not page_cases.playing(state) and state["state"] == "running", "without music: silent")
         b.press("Escape")
         check(b.wait_for("ambrelune.state == 'ended'", 10), "without music: Esc ends it")
+        text = b.evaluate("document.body.innerText")
+        check(text.count(said) == 1, "without music: the end screen says so, once: %r" % text)
     finally:
         if server:
             server.close()

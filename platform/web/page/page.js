@@ -315,6 +315,11 @@
   if (!moment) {
     audio = document.createElement('audio');
     audio.preload = 'auto';
+    // A missing or unreadable file leaves the show silent; the viewer is
+    // told so on the start and end screens, not only in the console.
+    audio.addEventListener('error', function () {
+      document.querySelectorAll('.music-note').forEach(function (note) { note.hidden = false; });
+    });
     audio.src = 'but_tonight.mp3';
     document.body.appendChild(audio);
     startScreen.hidden = false;
