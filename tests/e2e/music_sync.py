@@ -83,7 +83,9 @@ def record(raw_path, stamps_path, command):
     signal.signal(signal.SIGTERM, lambda *_: stop.append(1))
     recorder = subprocess.Popen(command, stdout=subprocess.PIPE)
     frames = 0
-    with open(raw_path, "wb") as raw, open(stamps_path, "w") as stamps:
+    # Line-buffered: the suite waits for the first stamp before it starts
+    # the show, and Python buffers a file unless PYTHONUNBUFFERED is set.
+    with open(raw_path, "wb") as raw, open(stamps_path, "w", buffering=1) as stamps:
         while not stop:
             try:
                 chunk = os.read(recorder.stdout.fileno(), 4096)
