@@ -43,8 +43,7 @@ pass "bars black and band lit in all five phases"
 
 for pair in "1 2" "2 3" "3 4" "4 5"; do
   set -- $pair
-  difference=$(compare -metric AE -fuzz 10% "$WORK/phase$1.png" "$WORK/phase$2.png" null: 2>&1 || true)
-  [ "${difference%% *}" -gt 20000 ] || fail "phases $1 and $2 look alike ($difference pixels differ)"
+  why=$(pictures_differ "$WORK/phase$1.png" "$WORK/phase$2.png") || fail "phases $1 and $2 look alike ($why)"
 done
 pass "each phase differs from the one before"
 

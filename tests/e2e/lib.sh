@@ -160,6 +160,15 @@ key() { xdotool key --delay 0 "$1"; }
 # screenshot FILE: the whole screen as a PNG.
 screenshot() { import -window root "$1"; }
 
+# pictures_differ A B: whether more than 20000 pixels of two screenshots
+# differ beyond a 10% fuzz; says how many when they do not. ImageMagick 6
+# prints the count as an integer, 7 as a decimal followed by its fraction.
+pictures_differ() {
+  local difference
+  difference=$(compare -metric AE -fuzz 10% "$1" "$2" null: 2>&1 || true)
+  awk -v n="${difference%% *}" 'BEGIN {exit !(n + 0 > 20000)}' || { echo "$difference pixels differ"; return 1; }
+}
+
 # row_means FILE: the mean grey level (0-255) of every pixel row, one per line.
 row_means() {
   local height

@@ -124,8 +124,7 @@ sleep 4
 wait_screen pillarboxed phase1 5
 while [ $((SECONDS - shown)) -lt 12 ]; do sleep 0.2; done
 wait_screen pillarboxed phase2 5
-difference=$(compare -metric AE -fuzz 10% "$WORK/phase1.png" "$WORK/phase2.png" null: 2>&1 || true)
-[ "${difference%% *}" -gt 20000 ] || fail "phases 1 and 2 look alike ($difference pixels differ)"
+why=$(pictures_differ "$WORK/phase1.png" "$WORK/phase2.png") || fail "phases 1 and 2 look alike ($why)"
 pass "phases 1 and 2 pillarboxed, and different"
 wait_exit 50
 [ "$SHOW_STATUS" -eq 0 ] || fail "the end of the show gave $SHOW_STATUS: $(cat "$WORK/show.err")"
